@@ -1,0 +1,33 @@
+#include "tools/duplicates/Zt2MD5Browser.h"
+
+// Not built yet: every member answers E_NOTIMPL.
+STDMETHODIMP CZt2MD5Browser::Analyze(LONG) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::Stop(LONG) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::GetAdvice(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::GetResults(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::Fix(BSTR, LONG) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::AnalyzeAndFix(LONG) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::Subscribe(BSTR, BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::UnSubscribe(BSTR, BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_BusyStatus(LONG*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_LastRun(DATE*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_RecyclerOptions(LONG*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_RecyclerOptions(LONG) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_TextDocuments(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_TextDocuments(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_Pictures(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_Pictures(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_Videos(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_Videos(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_Other(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_Other(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_Music(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_Music(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_BusyDrives(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_BusyDrives(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_SearchDirectories(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_SearchDirectories(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_AvoidDirectories(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_AvoidDirectories(BSTR) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::get_AvoidDirectoriesRecursive(BSTR*) noexcept { return E_NOTIMPL; }
+STDMETHODIMP CZt2MD5Browser::put_AvoidDirectoriesRecursive(BSTR) noexcept { return E_NOTIMPL; }
