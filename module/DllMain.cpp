@@ -1,6 +1,7 @@
 // The module's entry points.
 #include <windows.h>
 
+#include "QSFramework/Translations.h"
 #include "module/Module.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
@@ -9,6 +10,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     {
     case DLL_PROCESS_ATTACH:
         ::DisableThreadLibraryCalls(instance);
+        // Without a language file the English texts are shown; that does not stop the module.
+        qs::LoadTranslations(false);
         return qs::Module().InitializationFailed() ? FALSE : TRUE;
     case DLL_PROCESS_DETACH:
         // When the process is ending other threads are gone and nothing may be waited for.
