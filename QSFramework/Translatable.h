@@ -17,7 +17,10 @@ public:
 protected:
     ~CTranslatable() = default;
 
-    std::wstring Translate(std::int32_t id, const char* defaultText) const { return m_table.Translate(id, defaultText); }
+    std::wstring Translate(std::int32_t id, const char* defaultText) const
+    {
+        return m_table.Translate(id, defaultText);
+    }
 
 private:
     CTranslationTable& m_table;

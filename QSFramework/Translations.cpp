@@ -164,6 +164,9 @@ CTranslationTable& TranslationTable() noexcept
 
 HRESULT LoadTranslations(bool forConsole) noexcept { return TranslationTable().Load(forConsole); }
 
-std::wstring Translate(std::int32_t id, const char* defaultText) { return TranslationTable().Translate(id, defaultText); }
+std::wstring Translate(std::int32_t id, const char* defaultText)
+{
+    return TranslationTable().Translate(id, defaultText);
+}
 
 } // namespace qs

@@ -1,9 +1,75 @@
 #include "browse/QSFileOp.h"
 
-// Not built yet: every member answers E_NOTIMPL.
-STDMETHODIMP CQSFileOp::DeleteItem(BSTR) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CQSFileOp::SetCompression(BSTR, LONG) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CQSFileOp::GetCompression(BSTR, LONG*) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CQSFileOp::GetFileData(BSTR, BSTR*) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CQSFileOp::CopyFile(BSTR, BSTR, VARIANT_BOOL) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CQSFileOp::MoveFileEx(BSTR, BSTR, LONG) noexcept { return E_NOTIMPL; }
+#include <cstring>
+
+#include "QSFramework/Handles.h"
+#include "QSFramework/HResult.h"
+#include "browse/FileCompression.h"
+
+namespace
+{
+
+// A null BSTR is the empty string.
+const wchar_t* PathOf(BSTR path) noexcept { return path ? path : L""; }
+
+HRESULT ReadWholeFile(const wchar_t* path, BSTR* data) noexcept
+{
+    qs::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    RETURN_LAST_ERROR_IF(!file);
+    LARGE_INTEGER size = {};
+    RETURN_IF_WIN32_BOOL_FALSE(::GetFileSizeEx(file.Get(), &size));
+    RETURN_HR_IF(qs::HResultFromWin32(ERROR_NOT_ENOUGH_MEMORY), size.QuadPart > CQSFileOp::kMaxFileDataBytes);
+    const auto length = static_cast<DWORD>(size.QuadPart);
+
+    qs::UniqueBstr buffer(::SysAllocStringByteLen(nullptr, length));
+    RETURN_IF_NULL_ALLOC(buffer.Get());
+    std::memset(buffer.Get(), 0, length);
+    DWORD read = 0;
+    RETURN_IF_WIN32_BOOL_FALSE(::ReadFile(file.Get(), buffer.Get(), length, &read, nullptr));
+    RETURN_HR_IF(qs::HResultFromWin32(ERROR_INVALID_DATA), read < length);
+    *data = buffer.Release();
+    return S_OK;
+}
+
+} // namespace
+
+STDMETHODIMP CQSFileOp::DeleteItem(BSTR item_path) noexcept
+{
+    RETURN_IF_WIN32_BOOL_FALSE(::DeleteFileW(PathOf(item_path)));
+    return S_OK;
+}
+
+STDMETHODIMP CQSFileOp::SetCompression(BSTR item_path, LONG compression_state) noexcept
+{
+    return qs::ChangeCompressionState(PathOf(item_path), static_cast<USHORT>(compression_state),
+                                      qs::SystemCompressionPlatform());
+}
+
+STDMETHODIMP CQSFileOp::GetCompression(BSTR item_path, LONG* compression_state) noexcept
+{
+    if (!compression_state)
+        return E_POINTER;
+    return qs::ReadCompressionState(PathOf(item_path), qs::SystemCompressionPlatform(), *compression_state);
+}
+
+STDMETHODIMP CQSFileOp::GetFileData(BSTR file_path, BSTR* data_buffer) noexcept
+{
+    if (!data_buffer)
+        return E_POINTER;
+    *data_buffer = nullptr;
+    return ReadWholeFile(PathOf(file_path), data_buffer);
+}
+
+STDMETHODIMP CQSFileOp::CopyFile(BSTR file_from, BSTR file_to, VARIANT_BOOL fail_if_exists) noexcept
+{
+    RETURN_IF_WIN32_BOOL_FALSE(::CopyFileW(PathOf(file_from), PathOf(file_to), fail_if_exists != VARIANT_FALSE));
+    return S_OK;
+}
+
+// The destination goes through as it is: with MOVEFILE_DELAY_UNTIL_REBOOT a null one asks for the
+// source to be deleted when the system restarts.
+STDMETHODIMP CQSFileOp::MoveFileEx(BSTR file_from, BSTR file_to, LONG flags) noexcept
+{
+    RETURN_IF_WIN32_BOOL_FALSE(::MoveFileExW(PathOf(file_from), file_to, static_cast<DWORD>(flags)));
+    return S_OK;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// CQSFileOp: file operations.
+// CQSFileOp: the file operations the product's user interface performs through the module: delete,
+// compression state, reading a small file whole, copy and move. It keeps no state between calls.
 #include "QSFramework/ComObject.h"
 #include "QSState_h.h"
 
@@ -7,6 +8,8 @@ class CQSFileOp final : public qs::ComObject<CQSFileOp, IFileOp>
 {
 public:
     static constexpr const IID* kDispatchInterfaces[] = {&IID_IFileOp};
+    // The largest file GetFileData hands out: 50 MiB.
+    static constexpr LONGLONG kMaxFileDataBytes = 50LL * 1024 * 1024;
 
     // IFileOp
     STDMETHODIMP DeleteItem(BSTR item_path) noexcept override;
