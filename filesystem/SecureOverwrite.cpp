@@ -1,0 +1,185 @@
+#include "filesystem/SecureOverwrite.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "QSFramework/HResult.h"
+#include "filesystem/VolumeRules.h"
+
+namespace qs
+{
+namespace
+{
+
+BYTE RandomByte(IOverwriteIo& io) { return static_cast<BYTE>(io.NextRandom() % 256); }
+
+HRESULT OverwriteRangesFrom(HANDLE file, FILE_ALLOCATED_RANGE_BUFFER& span, ULONGLONG size, BYTE value,
+                            bool& moreData, bool& done, IOverwriteIo& io)
+{
+    FILE_ALLOCATED_RANGE_BUFFER ranges[kAllocatedRangesPerQuery] = {};
+    DWORD returned = 0;
+    if (!io.QueryAllocatedRanges(file, span, ranges, sizeof(ranges), returned))
+    {
+        if (::GetLastError() != ERROR_MORE_DATA)
+            return HResultFromLastError();
+        moreData = true;
+    }
+    const DWORD count = std::min<DWORD>(returned / sizeof(FILE_ALLOCATED_RANGE_BUFFER), kAllocatedRangesPerQuery);
+    done = count == 0;
+    for (DWORD i = 0; i < count; ++i)
+    {
+        const ULONGLONG offset = static_cast<ULONGLONG>(ranges[i].FileOffset.QuadPart);
+        const ULONGLONG length = static_cast<ULONGLONG>(ranges[i].Length.QuadPart);
+        RETURN_IF_FAILED(OverwriteRange(file, offset, length, value, io));
+        const ULONGLONG end = offset + length;
+        span.FileOffset.QuadPart = static_cast<LONGLONG>(end);
+        span.Length.QuadPart = static_cast<LONGLONG>(end < size ? size - end : 0);
+    }
+    return S_OK;
+}
+
+// A compressed file is rewritten in place, its drive's volume held open meanwhile.
+HRESULT RewriteCompressedFile(const wchar_t* path, HANDLE file, ULONGLONG size, IOverwriteIo& io)
+{
+    RETURN_HR_IF(E_FAIL, !path || !*path);
+    const UniqueFile volume = io.OpenVolume(DriveDevicePath(path[0]).c_str());
+    RETURN_HR_IF(E_FAIL, !volume);
+    DWORD clusterSize = 0;
+    RETURN_IF_FAILED(io.ClusterSize(path, clusterSize));
+    const DWORD blockSize = clusterSize * kRewriteBlockClusters;
+    for (int pass = 0; pass < kOverwritePasses; ++pass)
+        RETURN_IF_FAILED(RewriteBlocks(file, size, blockSize, RandomByte(io), io));
+    return S_OK;
+}
+
+HRESULT OverwriteOpenFile(const wchar_t* path, HANDLE file, IOverwriteIo& io)
+{
+    RETURN_HR_IF(E_FAIL, file == INVALID_HANDLE_VALUE || file == nullptr);
+    const DWORD attributes = io.FileAttributes(path);
+    RETURN_LAST_ERROR_IF(attributes == INVALID_FILE_ATTRIBUTES);
+    ULONGLONG size = 0;
+    RETURN_HR_IF(E_FAIL, !io.FileSize(file, size));
+    io.SeedRandom();
+    const BYTE passBytes[kOverwritePasses] = {kFirstPassByte, kSecondPassByte, RandomByte(io)};
+    if (attributes & FILE_ATTRIBUTE_SPARSE_FILE)
+    {
+        for (const BYTE value : passBytes)
+            RETURN_IF_FAILED(OverwriteAllocatedRanges(file, size, value, io));
+    }
+    else if (attributes & FILE_ATTRIBUTE_COMPRESSED)
+    {
+        RETURN_IF_FAILED(RewriteCompressedFile(path, file, size, io));
+    }
+    else
+    {
+        for (const BYTE value : passBytes)
+            RETURN_IF_FAILED(OverwriteRange(file, 0, size, value, io));
+    }
+    RETURN_IF_WIN32_BOOL_FALSE(io.Flush(file));
+    return S_OK;
+}
+
+} // namespace
+
+UniqueFile OpenFileForShredding(const wchar_t* path) noexcept
+{
+    return UniqueFile(
+        ::CreateFileW(path, kShredFileAccess, kShredFileShare, nullptr, OPEN_EXISTING, kShredFileFlags, nullptr));
+}
+
+HRESULT ShredFile(const wchar_t* path, IOverwriteIo& io) noexcept
+{
+    UniqueFile file = OpenFileForShredding(path);
+    if (!file)
+        return E_FAIL;
+    const HRESULT result = OverwriteFile(path, file.Get(), io);
+    file.Reset(); // deletes the file, overwritten or not
+    return result;
+}
+
+HRESULT ShredFileIfPresent(const wchar_t* path, IOverwriteIo& io) noexcept
+{
+    if (io.FileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        return S_OK;
+    UniqueFile file = OpenFileForShredding(path);
+    if (!file)
+        return S_OK;
+    const HRESULT result = OverwriteFile(path, file.Get(), io);
+    file.Reset();
+    if (FAILED(result))
+        return S_OK;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+        return HResultFromWin32(error);
+    return S_OK;
+}
+
+HRESULT OverwriteFile(const wchar_t* path, HANDLE file, IOverwriteIo& io) noexcept
+{
+    return GuardedCall([&] { return OverwriteOpenFile(path, file, io); });
+}
+
+HRESULT OverwriteRange(HANDLE file, ULONGLONG offset, ULONGLONG length, BYTE value, IOverwriteIo& io) noexcept
+{
+    BYTE block[kOverwriteBlockSize];
+    std::memset(block, value, sizeof(block));
+    RETURN_IF_WIN32_BOOL_FALSE(io.MovePointer(file, offset));
+    ULONGLONG done = 0;
+    while (done + kOverwriteBlockSize <= length)
+    {
+        DWORD written = 0;
+        RETURN_IF_WIN32_BOOL_FALSE(io.Write(file, block, kOverwriteBlockSize, written));
+        RETURN_HR_IF(E_FAIL, written == 0);
+        done += written;
+    }
+    if (done >= length)
+        return done == length ? S_OK : E_FAIL;
+    DWORD written = 0;
+    RETURN_IF_WIN32_BOOL_FALSE(io.Write(file, block, static_cast<DWORD>(length - done), written));
+    RETURN_HR_IF(E_FAIL, done + written != length);
+    return S_OK;
+}
+
+HRESULT OverwriteAllocatedRanges(HANDLE file, ULONGLONG size, BYTE value, IOverwriteIo& io) noexcept
+{
+    FILE_ALLOCATED_RANGE_BUFFER span{};
+    span.FileOffset.QuadPart = 0;
+    span.Length.QuadPart = static_cast<LONGLONG>(size);
+    bool moreData = false;
+    for (;;)
+    {
+        bool done = false;
+        RETURN_IF_FAILED(OverwriteRangesFrom(file, span, size, value, moreData, done, io));
+        // Once the file system has said there is more, it is asked until it answers with nothing;
+        // an empty span has nothing left to ask about.
+        if (done || !moreData || span.Length.QuadPart == 0)
+            return S_OK;
+    }
+}
+
+HRESULT RewriteBlocks(HANDLE file, ULONGLONG size, DWORD blockSize, BYTE addend, IOverwriteIo& io) noexcept
+{
+    return GuardedCall([&]() -> HRESULT {
+        std::vector<BYTE> block(blockSize);
+        ULONGLONG readPosition = 0;
+        ULONGLONG writePosition = 0;
+        while (writePosition < size)
+        {
+            RETURN_IF_WIN32_BOOL_FALSE(io.MovePointer(file, readPosition));
+            DWORD read = 0;
+            RETURN_IF_WIN32_BOOL_FALSE(io.Read(file, block.data(), blockSize, read));
+            for (DWORD i = 0; i < read; ++i)
+                block[i] = static_cast<BYTE>(block[i] + addend);
+            readPosition += read;
+            RETURN_IF_WIN32_BOOL_FALSE(io.MovePointer(file, writePosition));
+            DWORD written = 0;
+            RETURN_IF_WIN32_BOOL_FALSE(io.Write(file, block.data(), read, written));
+            RETURN_HR_IF(E_FAIL, written == 0);
+            writePosition += written;
+        }
+        return S_OK;
+    });
+}
+
+} // namespace qs

@@ -1,0 +1,191 @@
+#pragma once
+// The system's overwrite calls, watched: every move, read, write, flush, range query and volume
+// open is written down as one line, so a test sees each pass as the file saw it. A test can also
+// fix the random draws, add sparse or compressed to the file's attributes, answer the allocated
+// range queries from a list of its own, and make single calls fail.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filesystem/OverwriteIo.h"
+
+namespace qs::test
+{
+
+struct AllocatedRange
+{
+    ULONGLONG offset;
+    ULONGLONG length;
+};
+
+class RecordingOverwriteIo : public CFileOverwriteIo
+{
+public:
+    // Settings a test changes before the run.
+    DWORD extraAttributes = 0;
+    std::deque<unsigned> randomDraws;                     // used first, then the C run-time generator
+    std::optional<std::vector<AllocatedRange>> allocated; // answers the range queries when set
+    DWORD queryError = ERROR_SUCCESS;                     // fails every range query when set
+    std::optional<HRESULT> clusterSizeResult;             // replaces the cluster size query when set
+    DWORD clusterSize = 0;
+    bool volumeOpens = true;
+    // Called after each write with its number (from 1); may change the outcome.
+    std::function<BOOL(int, DWORD& written)> afterWrite;
+    DWORD lastErrorAfterFlush = ERROR_SUCCESS;
+
+    // What happened.
+    std::vector<std::string> events;
+    std::vector<unsigned> drawn;
+
+    DWORD FileAttributes(const wchar_t* path) override
+    {
+        const DWORD attributes = CFileOverwriteIo::FileAttributes(path);
+        return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes | extraAttributes;
+    }
+
+    BOOL MovePointer(HANDLE file, ULONGLONG offset) override
+    {
+        events.push_back("move " + std::to_string(offset));
+        return CFileOverwriteIo::MovePointer(file, offset);
+    }
+
+    BOOL Read(HANDLE file, void* buffer, DWORD size, DWORD& read) override
+    {
+        const BOOL ok = CFileOverwriteIo::Read(file, buffer, size, read);
+        events.push_back("read " + std::to_string(read));
+        return ok;
+    }
+
+    BOOL Write(HANDLE file, const void* data, DWORD size, DWORD& written) override
+    {
+        events.push_back("write " + std::to_string(size) + Pattern(static_cast<const BYTE*>(data), size));
+        BOOL ok = CFileOverwriteIo::Write(file, data, size, written);
+        ++m_writes;
+        if (ok && afterWrite)
+            ok = afterWrite(m_writes, written);
+        return ok;
+    }
+
+    BOOL Flush(HANDLE file) override
+    {
+        events.push_back("flush");
+        const BOOL ok = CFileOverwriteIo::Flush(file);
+        if (ok && lastErrorAfterFlush != ERROR_SUCCESS)
+            ::SetLastError(lastErrorAfterFlush);
+        return ok;
+    }
+
+    BOOL QueryAllocatedRanges(HANDLE file, const FILE_ALLOCATED_RANGE_BUFFER& span, FILE_ALLOCATED_RANGE_BUFFER* ranges,
+                              DWORD rangesBytes, DWORD& returned) override
+    {
+        events.push_back("query " + std::to_string(span.FileOffset.QuadPart) + "+" +
+                         std::to_string(span.Length.QuadPart));
+        if (queryError != ERROR_SUCCESS)
+        {
+            returned = 0;
+            ::SetLastError(queryError);
+            return FALSE;
+        }
+        if (!allocated)
+            return CFileOverwriteIo::QueryAllocatedRanges(file, span, ranges, rangesBytes, returned);
+        return AnswerFromList(span, ranges, rangesBytes, returned);
+    }
+
+    UniqueFile OpenVolume(const wchar_t* device) override
+    {
+        events.push_back("volume " + Narrow(device));
+        if (!volumeOpens)
+        {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return UniqueFile();
+        }
+        return CFileOverwriteIo::OpenVolume(device);
+    }
+
+    HRESULT ClusterSize(const wchar_t* path, DWORD& size) override
+    {
+        if (!clusterSizeResult)
+            return CFileOverwriteIo::ClusterSize(path, size);
+        size = clusterSize;
+        return *clusterSizeResult;
+    }
+
+    unsigned NextRandom() override
+    {
+        unsigned value = 0;
+        if (randomDraws.empty())
+        {
+            value = CFileOverwriteIo::NextRandom();
+        }
+        else
+        {
+            value = randomDraws.front();
+            randomDraws.pop_front();
+        }
+        drawn.push_back(value);
+        return value;
+    }
+
+    static std::string Narrow(const wchar_t* text)
+    {
+        std::string result;
+        for (; text && *text; ++text)
+            result += static_cast<char>(*text);
+        return result;
+    }
+
+private:
+    // " x63" when every byte is 0x63, " mixed" otherwise.
+    static std::string Pattern(const BYTE* data, DWORD size)
+    {
+        if (size == 0)
+            return "";
+        for (DWORD i = 1; i < size; ++i)
+        {
+            if (data[i] != data[0])
+                return " mixed";
+        }
+        char text[8];
+        std::snprintf(text, sizeof(text), " x%02X", data[0]);
+        return text;
+    }
+
+    // As a file system does: the parts of the listed ranges inside the span, as many as fit, and
+    // ERROR_MORE_DATA when some are left over.
+    BOOL AnswerFromList(const FILE_ALLOCATED_RANGE_BUFFER& span, FILE_ALLOCATED_RANGE_BUFFER* ranges, DWORD rangesBytes,
+                        DWORD& returned)
+    {
+        const ULONGLONG begin = static_cast<ULONGLONG>(span.FileOffset.QuadPart);
+        const ULONGLONG end = begin + static_cast<ULONGLONG>(span.Length.QuadPart);
+        const DWORD capacity = rangesBytes / sizeof(FILE_ALLOCATED_RANGE_BUFFER);
+        DWORD count = 0;
+        for (const AllocatedRange& range : *allocated)
+        {
+            const ULONGLONG from = std::max(range.offset, begin);
+            const ULONGLONG to = std::min(range.offset + range.length, end);
+            if (from >= to)
+                continue;
+            if (count == capacity)
+            {
+                returned = count * sizeof(FILE_ALLOCATED_RANGE_BUFFER);
+                ::SetLastError(ERROR_MORE_DATA);
+                return FALSE;
+            }
+            ranges[count].FileOffset.QuadPart = static_cast<LONGLONG>(from);
+            ranges[count].Length.QuadPart = static_cast<LONGLONG>(to - from);
+            ++count;
+        }
+        returned = count * sizeof(FILE_ALLOCATED_RANGE_BUFFER);
+        return TRUE;
+    }
+
+    int m_writes = 0;
+};
+
+} // namespace qs::test
