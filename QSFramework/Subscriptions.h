@@ -3,6 +3,7 @@
 // its runs. The owner guards the list with its object lock; the list itself takes no lock.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,20 +29,21 @@ public:
     CSubscriberList& operator=(const CSubscriberList&) = delete;
     ~CSubscriberList();
 
-    // S_OK when subscribed (also when already subscribed); E_FAIL when the mailslot cannot be opened.
-    HRESULT Subscribe(std::wstring_view computerName, std::wstring_view connectionId);
+    // S_OK when subscribed (also when already subscribed); E_FAIL when the mailslot cannot be
+    // opened; E_OUTOFMEMORY when no transport could be made.
+    HRESULT Subscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept;
     // S_OK when removed; E_FAIL for an unknown key.
-    HRESULT UnSubscribe(std::wstring_view computerName, std::wstring_view connectionId);
+    HRESULT UnSubscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept;
 
     // Broadcasts, in key order; a subscriber that cannot be reached does not keep the others
     // from receiving.
-    void SendStatus(std::uint32_t code, std::uint32_t value);
-    void SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text);
-    void SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage);
-    void SendPayload(const ByteBuffer& payload);
+    void SendStatus(std::uint32_t code, std::uint32_t value) noexcept;
+    void SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept;
+    void SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept;
+    void SendPayload(const ByteBuffer& payload) noexcept;
 
     // Disconnects and deletes every transport.
-    void Clear();
+    void Clear() noexcept;
     size_t Count() const noexcept { return m_subscribers.size(); }
 
 private:
