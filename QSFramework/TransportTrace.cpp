@@ -10,7 +10,7 @@ namespace qs
 namespace
 {
 
-// Forwards the transport's lines to the process trace log.
+// The process trace log. The module has no trace log yet, so the lines go nowhere for now.
 class ProcessTrace final : public ITransportTrace
 {
 public:

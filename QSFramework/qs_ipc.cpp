@@ -116,14 +116,17 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
             Step(kFunction, __LINE__,
                  FormatTraceText(L"Mailslot name for remote connecton == %ls", mailslot_name.c_str()));
         }
-        m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Any number of senders write to one mailslot; a platform that checks the sharing of
+        // mailslot opens (Wine does) needs every sender to share writing too.
+        m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!m_Mailslot)
         {
             const DWORD error = ::GetLastError();
             Step(kFunction, __LINE__,
-                 FormatTraceText(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, 0, "
-                                 L"OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft Error Code=%u",
+                 FormatTraceText(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
+                                 L"Error Code=%u",
                                  error));
             return error;
         }

@@ -261,13 +261,29 @@ TEST_F(MailSlotTransportTest, FailedSendKeepsTheNumber)
     EXPECT_EQ(SplitWire(wire[1])->payload, ByteBuffer{'c'});
 }
 
+TEST_F(MailSlotTransportTest, SendersShareOneMailslot)
+{
+    RecordingTrace otherTrace;
+    CMailSlotTransport other(otherTrace);
+    ASSERT_EQ(m_sender.Connect(L"", m_name), 0u);
+    ASSERT_EQ(other.Connect(L"", m_name), 0u);
+    ASSERT_EQ(m_sender.SendMessage(ByteBuffer{'a'}), 0u);
+    ASSERT_EQ(other.SendMessage(ByteBuffer{'b'}), 0u);
+    ASSERT_EQ(m_sender.SendMessage(ByteBuffer{'c'}), 0u);
+    // The second sender's message 0 follows the first sender's message 0 and is taken for a repeat.
+    EXPECT_EQ(Receive(), ByteBuffer{'a'});
+    EXPECT_EQ(Receive(), std::nullopt);
+    EXPECT_EQ(Receive(), ByteBuffer{'c'});
+}
+
 TEST_F(MailSlotTransportTest, ConnectWithoutReceiverFails)
 {
     const std::wstring name = qstest::UniqueMailslotName();
     const DWORD error = m_sender.Connect(L"", name);
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_TRUE(m_senderTrace.HasLine(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, 0, "
-                                      L"OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft Error Code=" +
+    EXPECT_TRUE(m_senderTrace.HasLine(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                                      L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  "
+                                      L"Microsoft Error Code=" +
                                       std::to_wstring(error)));
 }
 
@@ -279,8 +295,9 @@ TEST_F(MailSlotTransportTest, RemoteConnectBuildsTheRemotePath)
     // No computer of that name exists (and Wine opens no remote mailslot at all): the open fails
     // and its error is returned and traced.
     EXPECT_NE(error, 0u);
-    EXPECT_TRUE(m_senderTrace.HasLine(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, 0, "
-                                      L"OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft Error Code=" +
+    EXPECT_TRUE(m_senderTrace.HasLine(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                                      L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  "
+                                      L"Microsoft Error Code=" +
                                       std::to_wstring(error)));
 }
 
