@@ -1,0 +1,33 @@
+#pragma once
+// What qsctl's commands share to reach the module: objects made through CoCreateInstance, and
+// BSTR arguments.
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+#include <string_view>
+
+#include "QSFramework/ComPtr.h"
+#include "QSFramework/Handles.h"
+
+namespace qsctl
+{
+
+// The object of a QSState class, through its interface T; the class's CLSID comes from the type
+// library's header.
+template <typename T>
+HRESULT CreateQsObject(const CLSID& clsid, qs::com_ptr<T>& object) noexcept
+{
+    return ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(T), object.PutVoid());
+}
+
+// A BSTR holding text; empty on allocation failure (the caller checks).
+inline qs::UniqueBstr MakeBstr(std::wstring_view text) noexcept
+{
+    return qs::UniqueBstr(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
+
+// "{B423869C-E29F-4C13-9C8F-328B32854A4E}".
+std::wstring GuidText(const GUID& guid);
+
+} // namespace qsctl

@@ -1,0 +1,117 @@
+// qsctl info: the module's eight classes as the registry and COM see them.
+#include <string>
+#include <vector>
+
+#include "console/ClassCatalog.h"
+#include "console/ComClient.h"
+#include "console/core/ErrorText.h"
+#include "console/core/Report.h"
+
+namespace qsctl
+{
+namespace
+{
+
+std::wstring OrDash(const std::wstring& text) { return text.empty() ? L"-" : text; }
+
+std::wstring Failure(std::wstring_view operation, HRESULT hr)
+{
+    return FormatFailure(operation, hr, DescribeHResult(hr));
+}
+
+void WriteErrorObject(JsonWriter& json, std::wstring_view key, std::wstring_view operation, HRESULT hr)
+{
+    json.Key(key).BeginObject().StringField(L"operation", operation).StringField(L"hresult", FormatHResult(hr));
+    json.StringField(L"message", DescribeHResult(hr)).EndObject();
+}
+
+void WriteClassJson(JsonWriter& json, const QsClass& qsClass, const ClassProbe& probe)
+{
+    json.BeginObject().StringField(L"coclass", qsClass.coclass).StringField(L"progId", qsClass.progId);
+    json.StringField(L"clsid", GuidText(*qsClass.clsid)).BoolField(L"progIdRegistered", probe.progIdMatches);
+    json.BoolField(L"registered", SUCCEEDED(probe.registration.hr));
+    json.StringField(L"module", probe.registration.modulePath);
+    json.StringField(L"threadingModel", probe.registration.threadingModel);
+    json.BoolField(L"created", SUCCEEDED(probe.createHr));
+    json.StringField(L"defaultInterface", probe.defaultInterface);
+    if (FAILED(probe.createHr))
+        WriteErrorObject(json, L"error", L"CoCreateInstance", probe.createHr);
+    else if (FAILED(probe.typeInfoHr))
+        WriteErrorObject(json, L"error", L"IDispatch::GetTypeInfo", probe.typeInfoHr);
+    json.EndObject();
+}
+
+std::wstring CreatedText(const ClassProbe& probe)
+{
+    if (FAILED(probe.createHr))
+        return L"no: " + Failure(L"CoCreateInstance", probe.createHr);
+    if (FAILED(probe.typeInfoHr))
+        return L"yes; default interface unknown: " + Failure(L"IDispatch::GetTypeInfo", probe.typeInfoHr);
+    return L"yes, default interface " + probe.defaultInterface;
+}
+
+void WriteClassText(IOutputStream& out, const QsClass& qsClass, const ClassProbe& probe)
+{
+    out.WriteLine(std::wstring(qsClass.progId) + L"  " + GuidText(*qsClass.clsid));
+    if (FAILED(probe.progIdHr))
+        out.WriteLine(L"    ProgID           " + Failure(L"CLSIDFromProgID", probe.progIdHr));
+    else if (!probe.progIdMatches)
+        out.WriteLine(L"    ProgID           registered for another CLSID");
+    if (FAILED(probe.registration.hr))
+    {
+        out.WriteLine(L"    registration     " + Failure(L"opening InprocServer32", probe.registration.hr));
+    }
+    else
+    {
+        out.WriteLine(L"    threading model  " + OrDash(probe.registration.threadingModel));
+        out.WriteLine(L"    module           " + OrDash(probe.registration.modulePath));
+    }
+    out.WriteLine(L"    created          " + CreatedText(probe));
+}
+
+int RunInfo(CommandContext& context)
+{
+    std::vector<ClassProbe> probes;
+    std::size_t created = 0;
+    for (const QsClass& qsClass : QsClasses())
+    {
+        probes.push_back(ProbeClass(qsClass));
+        created += SUCCEEDED(probes.back().createHr) ? 1 : 0;
+    }
+    const auto classes = QsClasses();
+    if (context.Json())
+    {
+        JsonWriter json;
+        json.BeginObject().Key(L"classes").BeginArray();
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            WriteClassJson(json, classes[i], probes[i]);
+        json.EndArray().UnsignedField(L"created", created).UnsignedField(L"total", classes.size()).EndObject();
+        PrintJson(context, json);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            WriteClassText(context.out, classes[i], probes[i]);
+        context.out.WriteLine(std::to_wstring(created) + L" of " + std::to_wstring(classes.size()) +
+                              L" classes created.");
+    }
+    if (created == classes.size())
+        return kExitSuccess;
+    context.err.WriteLine(L"qsctl: some classes cannot be created; is the module registered? (scripts/run "
+                          L"builds and registers it)");
+    return kExitFailure;
+}
+
+constexpr OptionSpec kOptions[] = {kJsonOption};
+
+const CommandRegistrar kInfo{{
+    .name = L"info",
+    .summary = L"List the module's classes: ProgID, CLSID, threading model, module path, creation",
+    .options = kOptions,
+    .run = &RunInfo,
+    .details = L"Creates one object of each class through CoCreateInstance and names its default interface\n"
+               L"from its type information. Exits with 1 when any class cannot be created.",
+}};
+
+} // namespace
+} // namespace qsctl

@@ -1,0 +1,63 @@
+#pragma once
+// Command-line arguments of one qsctl command: long options ("--json", "--out file",
+// "--out=file"), positional arguments and "--", after which everything is positional.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qsctl
+{
+
+// One option a command accepts. An option with a value name takes a value ("--out <file>"); one
+// without is a flag.
+struct OptionSpec
+{
+    std::wstring_view name; // without the leading "--"
+    std::wstring_view valueName;
+    std::wstring_view help;
+};
+
+// Options several commands share.
+inline constexpr OptionSpec kJsonOption{L"json", L"", L"print one JSON object instead of text"};
+inline constexpr OptionSpec kYesOption{L"yes", L"", L"do it without asking"};
+
+struct ArgumentSyntax
+{
+    std::span<const OptionSpec> options;
+    std::size_t minPositional = 0;
+    std::size_t maxPositional = 0;
+};
+
+class ParsedArguments
+{
+public:
+    bool Has(std::wstring_view option) const;
+    // The value of an option that takes one, when it was given.
+    std::optional<std::wstring> Value(std::wstring_view option) const;
+    const std::vector<std::wstring>& Positional() const noexcept { return m_positional; }
+    bool HelpRequested() const noexcept { return m_help; }
+
+private:
+    friend struct ArgumentParser;
+    std::map<std::wstring, std::wstring, std::less<>> m_options; // a flag maps to ""
+    std::vector<std::wstring> m_positional;
+    bool m_help = false;
+};
+
+struct ParseResult
+{
+    ParsedArguments arguments;
+    std::wstring error; // empty when the arguments fit the syntax
+
+    bool Ok() const noexcept { return error.empty(); }
+};
+
+// "-h" and "--help" are understood by every command; with them the positional count is not
+// checked, so "qsctl copy --help" shows help instead of complaining.
+ParseResult ParseArguments(std::span<const std::wstring> args, const ArgumentSyntax& syntax);
+
+} // namespace qsctl

@@ -1,0 +1,23 @@
+#pragma once
+// qsctl's front door: picks the command named by the first argument, checks the rest against its
+// syntax, runs it and gives back the process exit code.
+#include <span>
+#include <string>
+
+#include "console/core/Command.h"
+#include "console/core/OutputStream.h"
+
+namespace qsctl
+{
+
+// "usage: qsctl copy <from> <to> [--no-overwrite] [--json]"
+std::wstring UsageLine(const Command& command);
+// The usage line, the summary, the details and the options.
+std::wstring CommandHelp(const Command& command);
+// Every command with its summary.
+std::wstring GeneralHelp();
+
+// args: the arguments after the program name.
+int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err);
+
+} // namespace qsctl

@@ -1,0 +1,37 @@
+#include "console/core/Report.h"
+
+#include "console/core/ErrorText.h"
+
+namespace qsctl
+{
+
+void PrintJson(CommandContext& context, const JsonWriter& json) { context.out.WriteLine(json.Text()); }
+
+int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT hr)
+{
+    const std::wstring description = DescribeHResult(hr);
+    context.err.WriteLine(L"qsctl: " + FormatFailure(operation, hr, description));
+    if (context.Json())
+    {
+        JsonWriter json;
+        json.BeginObject().Key(L"error").BeginObject();
+        json.StringField(L"operation", operation).StringField(L"hresult", FormatHResult(hr));
+        json.StringField(L"message", description).EndObject().EndObject();
+        PrintJson(context, json);
+    }
+    return kExitFailure;
+}
+
+int ReportError(CommandContext& context, std::wstring_view message)
+{
+    context.err.WriteLine(L"qsctl: " + std::wstring(message));
+    if (context.Json())
+    {
+        JsonWriter json;
+        json.BeginObject().Key(L"error").BeginObject().StringField(L"message", message).EndObject().EndObject();
+        PrintJson(context, json);
+    }
+    return kExitFailure;
+}
+
+} // namespace qsctl

@@ -1,0 +1,23 @@
+#pragma once
+// How commands tell the outcome: results as text or one JSON object on standard output, failures
+// as a readable line on standard error (and, with --json, as an "error" object on standard
+// output, so a script always gets JSON).
+#include <windows.h>
+
+#include <string_view>
+
+#include "console/core/Command.h"
+#include "console/core/Json.h"
+
+namespace qsctl
+{
+
+void PrintJson(CommandContext& context, const JsonWriter& json);
+
+// "qsctl: <operation> failed: 0x80004001 Not implemented"; returns kExitFailure.
+int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT hr);
+
+// A failure that has no HRESULT; returns kExitFailure.
+int ReportError(CommandContext& context, std::wstring_view message);
+
+} // namespace qsctl

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "console/core/Arguments.h"
+
+namespace
+{
+
+using qsctl::OptionSpec;
+
+constexpr OptionSpec kOptions[] = {
+    qsctl::kJsonOption,
+    qsctl::kYesOption,
+    {L"out", L"file", L"write to a file"},
+};
+const qsctl::ArgumentSyntax kSyntax{kOptions, 1, 2};
+
+struct ArgumentsCase
+{
+    const char* name;
+    std::vector<std::wstring> args;
+    std::wstring error; // a part of the expected error; empty when the parse succeeds
+    std::vector<std::wstring> positional;
+    std::map<std::wstring, std::wstring> options; // flags map to ""
+    bool help = false;
+};
+
+const ArgumentsCase kCases[] = {
+    {"positional only", {L"a"}, L"", {L"a"}, {}},
+    {"flags anywhere", {L"--json", L"a", L"--yes", L"b"}, L"", {L"a", L"b"}, {{L"json", L""}, {L"yes", L""}}},
+    {"value as next argument", {L"a", L"--out", L"f.txt"}, L"", {L"a"}, {{L"out", L"f.txt"}}},
+    {"value after equals keeps later equals", {L"--out=x=y", L"a"}, L"", {L"a"}, {{L"out", L"x=y"}}},
+    {"empty value after equals", {L"a", L"--out="}, L"", {L"a"}, {{L"out", L""}}},
+    {"value taken verbatim even if it looks like an option", {L"a", L"--out", L"--json"}, L"", {L"a"}, {{L"out", L"--json"}}},
+    {"double dash ends the options", {L"--", L"--json", L"-h"}, L"", {L"--json", L"-h"}, {}},
+    {"lone dash is positional", {L"-"}, L"", {L"-"}, {}},
+    {"repeated flag is harmless", {L"a", L"--json", L"--json"}, L"", {L"a"}, {{L"json", L""}}},
+    {"non-ASCII text kept", {L"C:\\d\u00e9j\u00e0\\\U0001F600.txt"}, L"", {L"C:\\d\u00e9j\u00e0\\\U0001F600.txt"}, {}},
+    {"help skips the positional count", {L"--help"}, L"", {}, {}, true},
+    {"short help", {L"a", L"-h", L"b", L"c"}, L"", {L"a", L"b", L"c"}, {}, true},
+    {"missing value", {L"a", L"--out"}, L"option --out needs a value <file>", {}, {}},
+    {"unknown long option", {L"a", L"--frob"}, L"unknown option --frob", {}, {}},
+    {"unknown short option", {L"a", L"-x"}, L"unknown option -x", {}, {}},
+    {"flag given a value", {L"a", L"--json=1"}, L"option --json takes no value", {}, {}},
+    {"value option twice", {L"a", L"--out", L"1", L"--out=2"}, L"option --out is given twice", {}, {}},
+    {"too few", {L"--json"}, L"too few arguments", {}, {}},
+    {"too many", {L"a", L"b", L"c"}, L"unexpected argument 'c'", {}, {}},
+};
+
+TEST(Arguments, ParseTable)
+{
+    for (const ArgumentsCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const qsctl::ParseResult result = qsctl::ParseArguments(c.args, kSyntax);
+        if (!c.error.empty())
+        {
+            EXPECT_FALSE(result.Ok());
+            EXPECT_NE(result.error.find(c.error), std::wstring::npos) << "error: " << testing::PrintToString(result.error);
+            continue;
+        }
+        ASSERT_TRUE(result.Ok()) << testing::PrintToString(result.error);
+        EXPECT_EQ(result.arguments.Positional(), c.positional);
+        EXPECT_EQ(result.arguments.HelpRequested(), c.help);
+        for (const OptionSpec& option : kOptions)
+        {
+            const auto expected = c.options.find(std::wstring(option.name));
+            EXPECT_EQ(result.arguments.Has(option.name), expected != c.options.end()) << testing::PrintToString(std::wstring(option.name));
+            if (expected != c.options.end())
+                EXPECT_EQ(result.arguments.Value(option.name), expected->second);
+            else
+                EXPECT_FALSE(result.arguments.Value(option.name).has_value());
+        }
+    }
+}
+
+TEST(Arguments, CommandWithoutOptionsRejectsJson)
+{
+    const qsctl::ArgumentSyntax bare{{}, 0, 0};
+    EXPECT_TRUE(qsctl::ParseArguments(std::vector<std::wstring>{}, bare).Ok());
+    const qsctl::ParseResult result = qsctl::ParseArguments(std::vector<std::wstring>{L"--json"}, bare);
+    EXPECT_EQ(result.error, L"unknown option --json");
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The command front door, with commands of the test's own: dispatch, usage errors, help, and how
+// failures are reported.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "FakeStream.h"
+#include "console/core/Cli.h"
+#include "console/core/Report.h"
+
+namespace
+{
+
+int RunEcho(qsctl::CommandContext& context)
+{
+    std::wstring text = L"echo " + context.args.Positional()[0];
+    if (const auto out = context.args.Value(L"out"))
+        text += L" to " + *out;
+    context.out.WriteLine(text);
+    return qsctl::kExitSuccess;
+}
+
+int RunFail(qsctl::CommandContext& context) { return qsctl::ReportFailure(context, L"IFileOp::DeleteItem", E_NOTIMPL); }
+
+int RunThrow(qsctl::CommandContext&) { throw std::bad_alloc(); }
+
+constexpr qsctl::OptionSpec kEchoOptions[] = {qsctl::kJsonOption, {L"out", L"file", L"where to"}};
+constexpr qsctl::OptionSpec kFailOptions[] = {qsctl::kJsonOption};
+
+const qsctl::CommandRegistrar kEcho{{.name = L"test-echo",
+                                     .summary = L"Echo an item",
+                                     .usage = L"<item>",
+                                     .options = kEchoOptions,
+                                     .minPositional = 1,
+                                     .maxPositional = 1,
+                                     .run = &RunEcho,
+                                     .details = L"Details of echo."}};
+const qsctl::CommandRegistrar kFail{{.name = L"test-fail", .summary = L"Fail", .options = kFailOptions, .run = &RunFail}};
+const qsctl::CommandRegistrar kThrow{{.name = L"test-throw", .summary = L"Throw", .run = &RunThrow}};
+
+struct CliCase
+{
+    const char* name;
+    std::vector<std::wstring> args;
+    int exitCode;
+    std::wstring out; // expected part of standard output; empty: nothing written there
+    std::wstring err; // likewise for standard error
+};
+
+TEST(Cli, DispatchTable)
+{
+    const std::wstring echoUsage = L"usage: qsctl test-echo <item> [--json] [--out <file>]";
+    const CliCase cases[] = {
+        {"no command", {}, qsctl::kExitUsage, L"", L"commands:"},
+        {"help lists every command", {L"help"}, qsctl::kExitSuccess, L"  test-echo   Echo an item\n", L""},
+        {"--help is help", {L"--help"}, qsctl::kExitSuccess, L"  help  ", L""},
+        {"help of a command", {L"help", L"test-echo"}, qsctl::kExitSuccess, echoUsage + L"\n\nEcho an item.\n\nDetails of echo.\n", L""},
+        {"help of help", {L"help", L"help"}, qsctl::kExitSuccess, L"usage: qsctl help [command]", L""},
+        {"help of an unknown command", {L"help", L"nope"}, qsctl::kExitUsage, L"", L"unknown command 'nope'"},
+        {"unknown command", {L"nope"}, qsctl::kExitUsage, L"", L"qsctl: unknown command 'nope'"},
+        {"runs the command", {L"test-echo", L"x", L"--out=y"}, qsctl::kExitSuccess, L"echo x to y\n", L""},
+        {"--help after a command", {L"test-echo", L"--help"}, qsctl::kExitSuccess, L"  --out <file>  where to\n", L""},
+        {"usage error names the command", {L"test-echo"}, qsctl::kExitUsage, L"", L"qsctl test-echo: too few arguments\n" + echoUsage + L"\n"},
+        {"bad option", {L"test-fail", L"--out=x"}, qsctl::kExitUsage, L"", L"qsctl test-fail: unknown option --out"},
+        {"exception becomes a failure", {L"test-throw"}, qsctl::kExitFailure, L"", L"qsctl test-throw: out of memory\n"},
+        {"failure names operation and code", {L"test-fail"}, qsctl::kExitFailure, L"", L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
+        {"failure as JSON too", {L"test-fail", L"--json"}, qsctl::kExitFailure,
+         L"{\"error\":{\"operation\":\"IFileOp::DeleteItem\",\"hresult\":\"0x80004001\",\"message\":\"",
+         L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
+    };
+    for (const CliCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeStream out;
+        FakeStream err;
+        EXPECT_EQ(qsctl::RunQsctl(c.args, out, err), c.exitCode);
+        if (c.out.empty())
+            EXPECT_EQ(out.text, L"");
+        else
+            EXPECT_NE(out.text.find(c.out), std::wstring::npos) << testing::PrintToString(out.text);
+        if (c.err.empty())
+            EXPECT_EQ(err.text, L"");
+        else
+            EXPECT_NE(err.text.find(c.err), std::wstring::npos) << testing::PrintToString(err.text);
+    }
+}
+
+TEST(Cli, CommandsAreListedByName)
+{
+    const std::wstring help = qsctl::GeneralHelp();
+    const std::size_t helpAt = help.find(L"\n  help ");
+    const std::size_t echoAt = help.find(L"\n  test-echo ");
+    const std::size_t failAt = help.find(L"\n  test-fail ");
+    ASSERT_NE(helpAt, std::wstring::npos);
+    ASSERT_NE(echoAt, std::wstring::npos);
+    ASSERT_NE(failAt, std::wstring::npos);
+    EXPECT_LT(helpAt, echoAt);
+    EXPECT_LT(echoAt, failAt);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "QsctlProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "QSFramework/Handles.h"
+#include "console/core/ConsoleStream.h"
+#include "console/core/UnixPaths.h"
+
+namespace
+{
+
+// Quotes one argument the way CommandLineToArgvW and the C runtime split it again.
+std::wstring QuoteArgument(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
+        return arg;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg)
+    {
+        if (c == L'\\')
+        {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+std::string ReadAll(HANDLE pipe)
+{
+    std::string data;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        data.append(buffer, read);
+    return data;
+}
+
+// This process's environment with the extra entries appended, as CreateProcessW takes it.
+std::wstring EnvironmentBlock(const std::vector<std::wstring>& extra)
+{
+    std::wstring block;
+    wchar_t* strings = ::GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry && *entry; entry += wcslen(entry) + 1)
+        block.append(entry).push_back(L'\0');
+    if (strings)
+        ::FreeEnvironmentStringsW(strings);
+    for (const std::wstring& entry : extra)
+        block.append(entry).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
+struct Pipe
+{
+    qs::UniqueHandle read;
+    qs::UniqueHandle write;
+
+    // The write end is inherited by the child; the read end stays here.
+    bool Create()
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+        return ::CreatePipe(read.Put(), write.Put(), &inherit, 0) &&
+               ::SetHandleInformation(read.Get(), HANDLE_FLAG_INHERIT, 0);
+    }
+};
+
+} // namespace
+
+std::wstring QsctlPath()
+{
+    wchar_t buildDir[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"QS_BUILD_DIR", buildDir, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return qsctl::UnixPathToWindows(buildDir) + L"\\console\\qsctl.exe";
+}
+
+QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment)
+{
+    QsctlRun run;
+    const std::wstring exe = QsctlPath();
+    EXPECT_FALSE(exe.empty()) << "QS_BUILD_DIR is not set; run the tests through CTest";
+    std::wstring commandLine = QuoteArgument(exe);
+    for (const std::wstring& arg : args)
+        commandLine += L" " + QuoteArgument(arg);
+
+    Pipe out;
+    Pipe err;
+    if (!out.Create() || !err.Create())
+    {
+        ADD_FAILURE() << "CreatePipe failed: " << ::GetLastError();
+        return run;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out.write.Get();
+    startup.hStdError = err.write.Get();
+    PROCESS_INFORMATION process{};
+    std::wstring environment = EnvironmentBlock(extraEnvironment);
+    const BOOL started = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process);
+    const DWORD startError = ::GetLastError();
+    out.write.Reset();
+    err.write.Reset();
+    if (!started)
+    {
+        ADD_FAILURE() << "CreateProcessW of qsctl.exe failed: " << startError;
+        return run;
+    }
+    qs::UniqueHandle processHandle(process.hProcess);
+    qs::UniqueHandle threadHandle(process.hThread);
+    // Both pipes are drained at once, so a child that fills one never blocks on it.
+    std::thread errReader([&] { run.err = ReadAll(err.read.Get()); });
+    run.out = ReadAll(out.read.Get());
+    errReader.join();
+    EXPECT_EQ(::WaitForSingleObject(processHandle.Get(), 60000), WAIT_OBJECT_0);
+    ::GetExitCodeProcess(processHandle.Get(), &run.exitCode);
+    return run;
+}
+
+std::string Utf8(const std::wstring& text) { return qsctl::ToUtf8(text); }

@@ -1,0 +1,23 @@
+#pragma once
+// Runs the built qsctl.exe as a separate process, as a person or a script would, and collects
+// its exit code and both outputs.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct QsctlRun
+{
+    DWORD exitCode = 0;
+    std::string out; // bytes as written: UTF-8 for a pipe
+    std::string err;
+};
+
+// Z:\...\build\console\qsctl.exe, found through the build tree CTest names; empty if unknown.
+std::wstring QsctlPath();
+
+// extraEnvironment: "NAME=value" entries added to this process's environment for the child.
+QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment = {});
+
+// The UTF-8 form of text, to compare with what qsctl wrote to a pipe.
+std::string Utf8(const std::wstring& text);
