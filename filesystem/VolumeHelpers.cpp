@@ -14,6 +14,20 @@ namespace
 // The reported total cluster count saturates at this value on volumes with more clusters.
 constexpr DWORD kSaturatedClusterCount = 0xFFFFFFFF;
 
+struct FreeSpaceFigures
+{
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD totalClusters = 0;
+};
+
+BOOL ReadFreeSpace(const wchar_t* root, FreeSpaceFigures& figures, IVolumeApi& api)
+{
+    return api.DiskFreeSpace(root, &figures.sectorsPerCluster, &figures.bytesPerSector, &figures.freeClusters,
+                             &figures.totalClusters);
+}
+
 struct ClusterInfo
 {
     DWORD sectorsPerCluster = 0;
@@ -71,15 +85,12 @@ bool QueryNtfsClusterInfo(const wchar_t* root, ClusterInfo& info, IVolumeApi& ap
 // The free-space figures; past a saturated cluster count, the byte totals give the counts.
 DWORD QueryFreeSpaceClusterInfo(const wchar_t* root, bool byteTotalsToo, ClusterInfo& info, IVolumeApi& api)
 {
-    DWORD sectorsPerCluster = 0;
-    DWORD bytesPerSector = 0;
-    DWORD freeClusters = 0;
-    DWORD totalClusters = 0;
-    if (!api.DiskFreeSpace(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+    FreeSpaceFigures figures;
+    if (!ReadFreeSpace(root, figures, api))
         return ::GetLastError();
-    info = {sectorsPerCluster, bytesPerSector, freeClusters, totalClusters};
-    const ULONGLONG clusterBytes = static_cast<ULONGLONG>(sectorsPerCluster) * bytesPerSector;
-    if (!byteTotalsToo || totalClusters < kSaturatedClusterCount || clusterBytes == 0)
+    info = {figures.sectorsPerCluster, figures.bytesPerSector, figures.freeClusters, figures.totalClusters};
+    const ULONGLONG clusterBytes = static_cast<ULONGLONG>(figures.sectorsPerCluster) * figures.bytesPerSector;
+    if (!byteTotalsToo || figures.totalClusters < kSaturatedClusterCount || clusterBytes == 0)
         return ERROR_SUCCESS;
     ULARGE_INTEGER freeBytesToCaller{};
     ULARGE_INTEGER totalBytes{};
@@ -130,25 +141,18 @@ HRESULT GetClusterSize(const wchar_t* path, DWORD& clusterSize, IVolumeApi& api)
     wchar_t volume[MAX_PATH] = {};
     if (!api.VolumePathName(path, volume, MAX_PATH))
         return E_FAIL;
-    DWORD sectorsPerCluster = 0;
-    DWORD bytesPerSector = 0;
-    DWORD freeClusters = 0;
-    DWORD totalClusters = 0;
-    RETURN_IF_WIN32_BOOL_FALSE(
-        api.DiskFreeSpace(volume, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters));
-    clusterSize = sectorsPerCluster * bytesPerSector;
+    FreeSpaceFigures figures;
+    RETURN_IF_WIN32_BOOL_FALSE(ReadFreeSpace(volume, figures, api));
+    clusterSize = figures.sectorsPerCluster * figures.bytesPerSector;
     return S_OK;
 }
 
 double GetDriveFreeBytes(const wchar_t* root, IVolumeApi& api)
 {
-    DWORD sectorsPerCluster = 0;
-    DWORD bytesPerSector = 0;
-    DWORD freeClusters = 0;
-    DWORD totalClusters = 0;
-    if (!api.DiskFreeSpace(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+    FreeSpaceFigures figures;
+    if (!ReadFreeSpace(root, figures, api))
         return 0.0;
-    return static_cast<double>(freeClusters) * sectorsPerCluster * bytesPerSector;
+    return static_cast<double>(figures.freeClusters) * figures.sectorsPerCluster * figures.bytesPerSector;
 }
 
 DWORD GetVolumeClusterInfo(const wchar_t* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector,

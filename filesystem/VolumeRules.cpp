@@ -163,7 +163,8 @@ std::wstring FormatSize(double bytes)
     }
     wchar_t text[260];
     const int length = std::swprintf(text, std::size(text), chosen.format, std::ldexp(bytes, -chosen.shift));
-    if (length < 0)
+    // Depending on the run-time, a text that does not fit gives a negative length or its full one.
+    if (length < 0 || static_cast<size_t>(length) >= std::size(text))
         return {};
     return std::wstring(text, static_cast<size_t>(length));
 }

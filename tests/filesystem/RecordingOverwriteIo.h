@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSystemTestSupport.h"
 #include "filesystem/OverwriteIo.h"
 
 namespace qs::test
@@ -130,14 +131,6 @@ public:
         }
         drawn.push_back(value);
         return value;
-    }
-
-    static std::string Narrow(const wchar_t* text)
-    {
-        std::string result;
-        for (; text && *text; ++text)
-            result += static_cast<char>(*text);
-        return result;
     }
 
 private:

@@ -14,17 +14,18 @@
 #include "QSFramework/Handles.h"
 #include "filesystem/SecureOverwrite.h"
 #include "filesystem/VolumeHelpers.h"
+#include "FileSystemTestSupport.h"
 #include "RecordingOverwriteIo.h"
-#include "TempFolder.h"
 
 namespace
 {
 
 using qs::test::AllocatedRange;
-using qs::test::FileExists;
-using qs::test::ReadWholeFile;
+using qs::test::Exists;
+using qs::test::ReadBytes;
 using qs::test::RecordingOverwriteIo;
-using qs::test::TempFolder;
+using qs::test::TestFolder;
+using qs::test::WriteBytes;
 
 // The pattern draw the tests fix: 0x15A modulo 256.
 constexpr unsigned kPatternDraw = 0x15A;
@@ -83,7 +84,7 @@ qs::UniqueFile OpenForOverwrite(const std::wstring& path)
 class SecureOverwrite : public testing::Test
 {
 protected:
-    TempFolder m_folder;
+    TestFolder m_folder;
     RecordingOverwriteIo m_io;
 };
 
@@ -108,18 +109,18 @@ TEST_F(SecureOverwrite, ShredFileWritesEachPassInWholeBlocksThenTheRestAndDelete
         SCOPED_TRACE(testing::Message() << "file of " << c.size << " bytes");
         RecordingOverwriteIo io;
         io.randomDraws = {kPatternDraw};
-        const std::wstring path = m_folder.WriteFile(L"plain.bin", Filled(c.size, 0x11));
+        const std::wstring path = WriteBytes(m_folder, L"plain.bin", Filled(c.size, 0x11));
 
         EXPECT_EQ(qs::ShredFile(path.c_str(), io), S_OK);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents(c.writesPerPass));
-        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(Exists(path));
     }
 }
 
 TEST_F(SecureOverwrite, ThirdPassLeavesOneRandomByteThroughoutTheFile)
 {
-    const std::wstring path = m_folder.WriteFile(L"random.bin", Counting(2500));
+    const std::wstring path = WriteBytes(m_folder, L"random.bin", Counting(2500));
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
@@ -127,7 +128,7 @@ TEST_F(SecureOverwrite, ThirdPassLeavesOneRandomByteThroughoutTheFile)
     }
     ASSERT_EQ(m_io.drawn.size(), 1u);
     const BYTE pattern = static_cast<BYTE>(m_io.drawn[0] % 256);
-    EXPECT_EQ(ReadWholeFile(path), Filled(2500, pattern));
+    EXPECT_EQ(ReadBytes(path), Filled(2500, pattern));
     EXPECT_EQ(EventsStartingWith(m_io.events, "write").back(), WriteEvent(452, pattern));
 }
 
@@ -153,10 +154,10 @@ TEST_F(SecureOverwrite, FilesThatCannotBeOpenedExclusivelyStay)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::wstring path = m_folder.File(L"kept.bin");
+        const std::wstring path = m_folder / L"kept.bin";
         qs::UniqueFile holder;
         if (c.obstacle != Obstacle::Missing)
-            m_folder.WriteFile(L"kept.bin", content);
+            WriteBytes(m_folder, L"kept.bin", content);
         if (c.obstacle == Obstacle::HeldOpenWithoutSharing)
         {
             holder = OpenForOverwrite(path);
@@ -175,10 +176,10 @@ TEST_F(SecureOverwrite, FilesThatCannotBeOpenedExclusivelyStay)
         holder.Reset();
         if (c.obstacle == Obstacle::Missing)
         {
-            EXPECT_FALSE(FileExists(path));
+            EXPECT_FALSE(Exists(path));
             continue;
         }
-        EXPECT_EQ(ReadWholeFile(path), content);
+        EXPECT_EQ(ReadBytes(path), content);
         ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(path.c_str());
     }
@@ -207,13 +208,13 @@ TEST_F(SecureOverwrite, ShredFileIfPresentShredsAndReportsOnlyAccessOrSharingErr
         RecordingOverwriteIo io;
         io.randomDraws = {kPatternDraw};
         io.lastErrorAfterFlush = c.errorAfterFlush;
-        const std::wstring path = m_folder.WriteFile(L"present.bin", Filled(2500, 0x11));
+        const std::wstring path = WriteBytes(m_folder, L"present.bin", Filled(2500, 0x11));
         ::SetLastError(c.errorBefore);
 
         EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io), c.expected);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents({1024, 1024, 452}));
-        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(Exists(path));
     }
 }
 
@@ -251,24 +252,24 @@ TEST_F(SecureOverwrite, AFailedOverwriteIsReportedAndTheFileIsDeletedAnyway)
                 written = c.writtenBytes;
                 return TRUE;
             };
-            const std::wstring path = m_folder.WriteFile(L"failing.bin", Filled(2500, 0x11));
+            const std::wstring path = WriteBytes(m_folder, L"failing.bin", Filled(2500, 0x11));
 
             const HRESULT result = ifPresent ? qs::ShredFileIfPresent(path.c_str(), io) : qs::ShredFile(path.c_str(), io);
 
             EXPECT_EQ(result, ifPresent ? S_OK : c.expected);
             EXPECT_EQ(EventsStartingWith(io.events, "write").size(), static_cast<size_t>(c.failingWrite));
             EXPECT_TRUE(EventsStartingWith(io.events, "flush").empty());
-            EXPECT_FALSE(FileExists(path));
+            EXPECT_FALSE(Exists(path));
         }
     }
 }
 
 TEST_F(SecureOverwrite, OverwriteFileRefusesAnUnusableHandleOrPath)
 {
-    const std::wstring path = m_folder.WriteFile(L"target.bin", Filled(10, 0x11));
+    const std::wstring path = WriteBytes(m_folder, L"target.bin", Filled(10, 0x11));
     const qs::UniqueFile file = OpenForOverwrite(path);
     ASSERT_TRUE(file);
-    const std::wstring missing = m_folder.File(L"missing.bin");
+    const std::wstring missing = m_folder / L"missing.bin";
     struct Case
     {
         const char* name;
@@ -325,7 +326,7 @@ TEST_F(SecureOverwrite, SparseFilesAreOverwrittenOnlyInTheirAllocatedRanges)
         io.extraAttributes = FILE_ATTRIBUTE_SPARSE_FILE;
         io.allocated = c.ranges;
         io.randomDraws = {kPatternDraw};
-        const std::wstring path = m_folder.WriteFile(L"sparse.bin", Filled(kSize, 0x11));
+        const std::wstring path = WriteBytes(m_folder, L"sparse.bin", Filled(kSize, 0x11));
         {
             const qs::UniqueFile file = OpenForOverwrite(path);
             ASSERT_TRUE(file);
@@ -341,7 +342,7 @@ TEST_F(SecureOverwrite, SparseFilesAreOverwrittenOnlyInTheirAllocatedRanges)
         std::vector<BYTE> expected = Filled(kSize, 0x11);
         for (const AllocatedRange& range : c.ranges)
             std::fill_n(expected.begin() + range.offset, range.length, kPattern);
-        EXPECT_EQ(ReadWholeFile(path), expected);
+        EXPECT_EQ(ReadBytes(path), expected);
     }
 }
 
@@ -350,7 +351,7 @@ TEST_F(SecureOverwrite, EachPassOverARangeWritesItsByteInBlocks)
     m_io.extraAttributes = FILE_ATTRIBUTE_SPARSE_FILE;
     m_io.allocated = std::vector<AllocatedRange>{{30000, 2000}};
     m_io.randomDraws = {kPatternDraw};
-    const std::wstring path = m_folder.WriteFile(L"sparse.bin", Filled(65536, 0x11));
+    const std::wstring path = WriteBytes(m_folder, L"sparse.bin", Filled(65536, 0x11));
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), S_OK);
 
@@ -361,7 +362,7 @@ TEST_F(SecureOverwrite, EachPassOverARangeWritesItsByteInBlocks)
         "flush",
     };
     EXPECT_EQ(m_io.events, expected);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(Exists(path));
 }
 
 // What the test prefix's file system answers: the query is not supported.
@@ -369,17 +370,17 @@ TEST_F(SecureOverwrite, AFailingRangeQueryEndsTheOverwriteWithItsError)
 {
     m_io.extraAttributes = FILE_ATTRIBUTE_SPARSE_FILE;
     m_io.queryError = ERROR_NOT_SUPPORTED;
-    const std::wstring path = m_folder.WriteFile(L"sparse.bin", Filled(4096, 0x11));
+    const std::wstring path = WriteBytes(m_folder, L"sparse.bin", Filled(4096, 0x11));
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
         EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
     }
     EXPECT_EQ(m_io.events, std::vector<std::string>{"query 0+4096"});
-    EXPECT_EQ(ReadWholeFile(path), Filled(4096, 0x11));
+    EXPECT_EQ(ReadBytes(path), Filled(4096, 0x11));
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(Exists(path));
 }
 
 class CompressedOverwrite : public SecureOverwrite
@@ -400,13 +401,13 @@ protected:
 
 TEST_F(CompressedOverwrite, EachPassReadsBackEveryBlockAndRewritesItAltered)
 {
-    const std::wstring probe = m_folder.WriteFile(L"probe.bin", {});
+    const std::wstring probe = WriteBytes(m_folder, L"probe.bin", {});
     DWORD clusterSize = 0;
     ASSERT_EQ(qs::GetClusterSize(probe.c_str(), clusterSize), S_OK);
     ASSERT_GT(clusterSize, 0u);
     const DWORD block = 16 * clusterSize;
     const std::vector<BYTE> original = Counting(2 * block + 100);
-    const std::wstring path = m_folder.WriteFile(L"compressed.bin", original);
+    const std::wstring path = WriteBytes(m_folder, L"compressed.bin", original);
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
@@ -428,7 +429,7 @@ TEST_F(CompressedOverwrite, EachPassReadsBackEveryBlockAndRewritesItAltered)
     expected.push_back("flush");
     EXPECT_EQ(m_io.events, expected);
 
-    const std::vector<BYTE> rewritten = ReadWholeFile(path);
+    const std::vector<BYTE> rewritten = ReadBytes(path);
     ASSERT_EQ(rewritten.size(), original.size());
     size_t unchanged = 0;
     size_t wrong = 0;
@@ -443,12 +444,12 @@ TEST_F(CompressedOverwrite, EachPassReadsBackEveryBlockAndRewritesItAltered)
 
 TEST_F(CompressedOverwrite, AnEmptyCompressedFileIsNotWritten)
 {
-    const std::wstring path = m_folder.WriteFile(L"empty.bin", {});
+    const std::wstring path = WriteBytes(m_folder, L"empty.bin", {});
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), S_OK);
 
     EXPECT_EQ(m_io.events, (std::vector<std::string>{VolumeEvent(path), "flush"}));
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(Exists(path));
 }
 
 TEST_F(CompressedOverwrite, NothingIsWrittenWithoutTheVolumeOrItsClusterSize)
@@ -474,14 +475,14 @@ TEST_F(CompressedOverwrite, NothingIsWrittenWithoutTheVolumeOrItsClusterSize)
         io.extraAttributes = FILE_ATTRIBUTE_COMPRESSED;
         io.volumeOpens = c.volumeOpens;
         io.clusterSizeResult = c.clusterSizeResult;
-        const std::wstring path = m_folder.WriteFile(L"compressed.bin", original);
+        const std::wstring path = WriteBytes(m_folder, L"compressed.bin", original);
         {
             const qs::UniqueFile file = OpenForOverwrite(path);
             ASSERT_TRUE(file);
             EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), io), c.expected);
         }
         EXPECT_EQ(io.events, std::vector<std::string>{VolumeEvent(path)});
-        EXPECT_EQ(ReadWholeFile(path), original);
+        EXPECT_EQ(ReadBytes(path), original);
     }
 }
 
@@ -495,14 +496,14 @@ TEST_F(CompressedOverwrite, AFailingRewriteEndsTheOverwriteWithItsError)
         ::SetLastError(ERROR_DISK_FULL);
         return FALSE;
     };
-    const std::wstring path = m_folder.WriteFile(L"compressed.bin", Counting(3000));
+    const std::wstring path = WriteBytes(m_folder, L"compressed.bin", Counting(3000));
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
 
     EXPECT_EQ(EventsStartingWith(m_io.events, "write"),
               (std::vector<std::string>{"write 1024 mixed", "write 1024 mixed", "write 952 mixed", "write 1024 mixed"}));
     EXPECT_TRUE(EventsStartingWith(m_io.events, "flush").empty());
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(Exists(path));
 }
 
 } // namespace
