@@ -60,10 +60,7 @@ bool QueryNtfsClusterInfo(const wchar_t* root, ClusterInfo& info, IVolumeApi& ap
 {
     const std::wstring device = ClusterInfoDevicePath(root);
     if (device.empty())
-    {
-        ::SetLastError(ERROR_INVALID_DATA);
         return false;
-    }
     const UniqueFile volume = api.OpenDevice(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     if (!volume)
         return false;
