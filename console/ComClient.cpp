@@ -1,5 +1,7 @@
 #include "console/ComClient.h"
 
+#include "console/core/Report.h"
+
 namespace qsctl
 {
 
@@ -8,6 +10,20 @@ std::wstring GuidText(const GUID& guid)
     wchar_t buffer[40] = {};
     const int length = ::StringFromGUID2(guid, buffer, 40);
     return length > 0 ? std::wstring(buffer, static_cast<std::size_t>(length - 1)) : std::wstring();
+}
+
+HRESULT MakeBstr(std::wstring_view text, qs::UniqueBstr& bstr) noexcept
+{
+    bstr.Reset(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+    return bstr ? S_OK : E_OUTOFMEMORY;
+}
+
+int ReportCreateFailure(CommandContext& context, std::wstring_view progId, HRESULT hr)
+{
+    const int exitCode = ReportFailure(context, L"CoCreateInstance(" + std::wstring(progId) + L")", hr);
+    if (hr == REGDB_E_CLASSNOTREG)
+        context.err.WriteLine(L"qsctl: the module is not registered; scripts/run builds and registers it");
+    return exitCode;
 }
 
 } // namespace qsctl

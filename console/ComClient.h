@@ -9,6 +9,7 @@
 
 #include "QSFramework/ComPtr.h"
 #include "QSFramework/Handles.h"
+#include "console/core/Command.h"
 
 namespace qsctl
 {
@@ -21,11 +22,12 @@ HRESULT CreateQsObject(const CLSID& clsid, qs::com_ptr<T>& object) noexcept
     return ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(T), object.PutVoid());
 }
 
-// A BSTR holding text; empty on allocation failure (the caller checks).
-inline qs::UniqueBstr MakeBstr(std::wstring_view text) noexcept
-{
-    return qs::UniqueBstr(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
-}
+// A BSTR holding text.
+HRESULT MakeBstr(std::wstring_view text, qs::UniqueBstr& bstr) noexcept;
+
+// Reports that an object of the class progId could not be created, with a hint when the class is
+// not registered; returns kExitFailure.
+int ReportCreateFailure(CommandContext& context, std::wstring_view progId, HRESULT hr);
 
 // "{B423869C-E29F-4C13-9C8F-328B32854A4E}".
 std::wstring GuidText(const GUID& guid);

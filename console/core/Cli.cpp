@@ -8,6 +8,8 @@ namespace qsctl
 namespace
 {
 
+constexpr std::size_t kUsageWidth = 79;
+
 std::wstring OptionText(const OptionSpec& option)
 {
     std::wstring text = L"--" + std::wstring(option.name);
@@ -61,7 +63,7 @@ int RunCommand(const Command& command, std::span<const std::wstring> args, IOutp
         out.Write(CommandHelp(command));
         return kExitSuccess;
     }
-    CommandContext context{parsed.arguments, out, err};
+    CommandContext context{parsed.arguments, out, err, command};
     try
     {
         return command.run(context);
@@ -84,9 +86,11 @@ std::wstring UsageLine(const Command& command)
     std::wstring line = L"usage: qsctl " + std::wstring(command.name);
     if (!command.usage.empty())
         line += L" " + std::wstring(command.usage);
+    std::wstring options;
     for (const OptionSpec& option : command.options)
-        line += L" [" + OptionText(option) + L"]";
-    return line;
+        options += L" [" + OptionText(option) + L"]";
+    // A line that would wrap names the options only in the list below it.
+    return line + (line.size() + options.size() <= kUsageWidth ? options : std::wstring(L" [options]"));
 }
 
 std::wstring CommandHelp(const Command& command)

@@ -10,7 +10,8 @@
 namespace qsctl
 {
 
-// "usage: qsctl copy <from> <to> [--no-overwrite] [--json]"
+// "usage: qsctl copy <from> <to> [--no-overwrite] [--json]"; "[options]" stands for a list of
+// options too long for one line.
 std::wstring UsageLine(const Command& command);
 // The usage line, the summary, the details and the options.
 std::wstring CommandHelp(const Command& command);

@@ -24,11 +24,14 @@ enum ExitCode : int
     kExitUsage = 2,   // the command line was wrong
 };
 
+struct Command;
+
 struct CommandContext
 {
     const ParsedArguments& args;
     IOutputStream& out;
     IOutputStream& err;
+    const Command& command;
 
     bool Json() const { return args.Has(kJsonOption.name); }
 };

@@ -1,5 +1,6 @@
 #include "console/core/Report.h"
 
+#include "console/core/Cli.h"
 #include "console/core/ErrorText.h"
 
 namespace qsctl
@@ -32,6 +33,13 @@ int ReportError(CommandContext& context, std::wstring_view message)
         PrintJson(context, json);
     }
     return kExitFailure;
+}
+
+int ReportUsageError(CommandContext& context, std::wstring_view message)
+{
+    context.err.WriteLine(L"qsctl " + std::wstring(context.command.name) + L": " + std::wstring(message));
+    context.err.WriteLine(UsageLine(context.command));
+    return kExitUsage;
 }
 
 } // namespace qsctl

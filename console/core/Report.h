@@ -20,4 +20,8 @@ int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT 
 // A failure that has no HRESULT; returns kExitFailure.
 int ReportError(CommandContext& context, std::wstring_view message);
 
+// Arguments that parse but do not make sense together: the message and the command's usage line
+// on standard error; returns kExitUsage.
+int ReportUsageError(CommandContext& context, std::wstring_view message);
+
 } // namespace qsctl

@@ -38,6 +38,12 @@ const qsctl::CommandRegistrar kEcho{{.name = L"test-echo",
 const qsctl::CommandRegistrar kFail{{.name = L"test-fail", .summary = L"Fail", .options = kFailOptions, .run = &RunFail}};
 const qsctl::CommandRegistrar kThrow{{.name = L"test-throw", .summary = L"Throw", .run = &RunThrow}};
 
+constexpr qsctl::OptionSpec kManyOptions[] = {
+    {L"first-long-option", L"", L""}, {L"second-long-option", L"", L""}, {L"third-long-option", L"value", L""},
+    {L"fourth-long-option", L"", L""},
+};
+const qsctl::CommandRegistrar kMany{{.name = L"test-many", .summary = L"Many options", .usage = L"<a>", .options = kManyOptions, .maxPositional = 1, .run = &RunThrow}};
+
 struct CliCase
 {
     const char* name;
@@ -55,6 +61,8 @@ TEST(Cli, DispatchTable)
         {"help lists every command", {L"help"}, qsctl::kExitSuccess, L"  test-echo   Echo an item\n", L""},
         {"--help is help", {L"--help"}, qsctl::kExitSuccess, L"  help  ", L""},
         {"help of a command", {L"help", L"test-echo"}, qsctl::kExitSuccess, echoUsage + L"\n\nEcho an item.\n\nDetails of echo.\n", L""},
+        {"long option lists shorten the usage line", {L"help", L"test-many"}, qsctl::kExitSuccess,
+         L"usage: qsctl test-many <a> [options]\n", L""},
         {"help of help", {L"help", L"help"}, qsctl::kExitSuccess, L"usage: qsctl help [command]", L""},
         {"help of an unknown command", {L"help", L"nope"}, qsctl::kExitUsage, L"", L"unknown command 'nope'"},
         {"unknown command", {L"nope"}, qsctl::kExitUsage, L"", L"qsctl: unknown command 'nope'"},
