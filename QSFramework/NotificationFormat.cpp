@@ -254,4 +254,14 @@ std::wstring FormatUndecodedJson(DecodeStatus status, const Notification& partia
     return json.Close();
 }
 
+std::wstring FormatPayload(const ByteBuffer& payload, bool json)
+{
+    Notification notification;
+    const DecodeStatus status = DecodeNotification(payload, notification);
+    if (status == DecodeStatus::Decoded)
+        return json ? FormatNotificationJson(notification) : FormatNotificationLine(notification);
+    return json ? FormatUndecodedJson(status, notification, payload.size())
+                : FormatUndecodedLine(status, notification, payload.size());
+}
+
 } // namespace qs

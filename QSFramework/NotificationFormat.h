@@ -17,4 +17,7 @@ std::wstring FormatNotificationJson(const Notification& notification);
 std::wstring FormatUndecodedLine(DecodeStatus status, const Notification& partial, std::size_t payloadSize);
 std::wstring FormatUndecodedJson(DecodeStatus status, const Notification& partial, std::size_t payloadSize);
 
+// Decodes one payload and renders it, or says why it could not be decoded.
+std::wstring FormatPayload(const ByteBuffer& payload, bool json);
+
 } // namespace qs

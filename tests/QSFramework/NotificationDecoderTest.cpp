@@ -193,6 +193,27 @@ TEST(NotificationDecoder, RejectsMalformedAndUnknownPayloads)
     }
 }
 
+TEST(NotificationFormat, PayloadDecodedOrExplained)
+{
+    struct Case
+    {
+        ByteBuffer payload;
+        bool json;
+        const char* expected;
+    } cases[] = {
+        {Bytes().U32(2000).U32(15), false, "[2000] shredder: shredding finished (15)"},
+        {Bytes().U32(2000).U32(15), true,
+         R"({"code":2000,"kind":"status","value":15,"tool":"shredder","event":"shredding finished"})"},
+        {Bytes().U32(2000), false, "[2000] malformed payload of 4 bytes"},
+        {Bytes().U32(7).U32(0), true, R"({"code":7,"error":"unknown code","size":8})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(Narrow(qs::FormatPayload(c.payload, c.json)), c.expected);
+    }
+}
+
 TEST(NotificationFormat, TextsStayOnOneLineAndJsonStaysAscii)
 {
     Notification n;

@@ -1,0 +1,117 @@
+// qsctl watch: prints the notifications the module's tools and report jobs send to a mailslot.
+#include <windows.h>
+
+#include <atomic>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+#include "QSFramework/Handles.h"
+#include "QSFramework/HResult.h"
+#include "console/Watch.h"
+#include "console/core/Cli.h"
+#include "console/core/Report.h"
+
+namespace qsctl
+{
+namespace
+{
+
+std::atomic<HANDLE> g_stopEvent{nullptr};
+
+BOOL WINAPI OnConsoleControl(DWORD type)
+{
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT)
+        return FALSE;
+    const HANDLE stop = g_stopEvent.load();
+    return stop && ::SetEvent(stop);
+}
+
+// A manual-reset event that Ctrl+C, Ctrl+Break and closing the console window signal while the
+// handler is installed.
+class ConsoleStop
+{
+public:
+    ConsoleStop() noexcept : m_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        if (!m_event)
+            return;
+        g_stopEvent.store(m_event.Get());
+        m_installed = ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+    }
+    ConsoleStop(const ConsoleStop&) = delete;
+    ConsoleStop& operator=(const ConsoleStop&) = delete;
+    ~ConsoleStop()
+    {
+        if (m_installed)
+            ::SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
+        g_stopEvent.store(nullptr);
+    }
+
+    HANDLE Event() const noexcept { return m_event.Get(); }
+
+private:
+    qs::UniqueHandle m_event;
+    bool m_installed = false;
+};
+
+// A whole number from 1.
+std::optional<std::size_t> ParseCount(const std::wstring& text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    std::size_t value = 0;
+    for (wchar_t c : text)
+    {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - L'0');
+    }
+    return value > 0 ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
+int RunWatch(CommandContext& context);
+
+constexpr OptionSpec kOptions[] = {
+    kJsonOption,
+    {L"count", L"n", L"stop after n notifications"},
+    {L"allow-duplicates", L"", L"also print a message whose number repeats the one before (several senders)"},
+};
+
+const CommandRegistrar kWatch{{
+    .name = L"watch",
+    .summary = L"Print the notifications that tools and report jobs send to a mailslot",
+    .usage = L"<mailslot-name>",
+    .options = kOptions,
+    .minPositional = 1,
+    .maxPositional = 1,
+    .run = &RunWatch,
+    .details = L"Creates the mailslot \\\\.\\mailslot\\<mailslot-name> and prints one line per notification as it\n"
+               L"arrives (one JSON object per line with --json) until Ctrl+C. Subscribe to a tool with this\n"
+               L"computer's name and <mailslot-name> as the connection id.",
+}};
+
+int RunWatch(CommandContext& context)
+{
+    WatchOptions options;
+    options.mailslotName = context.args.Positional()[0];
+    options.json = context.Json();
+    options.allowDuplicates = context.args.Has(L"allow-duplicates");
+    if (const std::optional<std::wstring> count = context.args.Value(L"count"))
+    {
+        options.count = ParseCount(*count);
+        if (!options.count)
+        {
+            context.err.WriteLine(L"qsctl watch: --count needs a whole number from 1, not '" + *count + L"'");
+            context.err.WriteLine(UsageLine(*FindCommand(L"watch")));
+            return kExitUsage;
+        }
+    }
+    ConsoleStop stop;
+    if (!stop.Event())
+        return ReportFailure(context, L"CreateEvent", qs::HResultFromLastError());
+    return WatchMailslot(context, options, stop.Event());
+}
+
+} // namespace
+} // namespace qsctl
