@@ -40,13 +40,14 @@ public:
         *ppv = nullptr;
         if (outer && riid != IID_IUnknown)
             return CLASS_E_NOAGGREGATION;
-        auto* object = new (std::nothrow) Derived();
-        if (!object)
-            return E_OUTOFMEMORY;
-        object->m_outer = outer;
-        com_ptr<IUnknown> inner = com_ptr<IUnknown>::Attach(&object->m_inner);
-        RETURN_IF_FAILED(object->FinalConstruct());
-        return inner->QueryInterface(riid, ppv);
+        // A constructor that cannot get its resources throws; nothing escapes this function.
+        return GuardedCall([&]() -> HRESULT {
+            auto* object = new Derived();
+            object->m_outer = outer;
+            com_ptr<IUnknown> inner = com_ptr<IUnknown>::Attach(&object->m_inner);
+            RETURN_IF_FAILED(object->FinalConstruct());
+            return inner->QueryInterface(riid, ppv);
+        });
     }
 
     // IUnknown: delegates to the outer object when aggregated.

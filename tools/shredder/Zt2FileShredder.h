@@ -1,23 +1,23 @@
 #pragma once
-// CZt2FileShredder: the file shredder.
-#include "QSFramework/ComObject.h"
+// CZt2FileShredder: destroys a caller-chosen list of files beyond recovery, on a worker thread,
+// with a progress notification per file and a results blob that says what happened to each.
+#include "QSFramework/ToolBase.h"
 #include "QSState_h.h"
+#include "tools/shredder/ShredRun.h"
 
-class CZt2FileShredder final : public qs::ComObject<CZt2FileShredder, IZt2FileShredder>
+class CZt2FileShredder final : public qs::CZt2ToolBase<CZt2FileShredder, IZt2FileShredder>
 {
 public:
     static constexpr const IID* kDispatchInterfaces[] = {&IID_IZt2FileShredder, &IID_IZT2Tool};
+    static constexpr qs::ToolSettings kToolSettings = {
+        .lastRunValue = qs::kShredderLastRunValue,
+        .emptyBlobError = E_INVALIDARG,
+        .busyStatusRunsBusyCheck = false,
+        .busyStatusChecksNull = true,
+        .workerCom = {},
+    };
 
-    // IZT2Tool
-    STDMETHODIMP Analyze(LONG op_priority) noexcept override;
-    STDMETHODIMP Stop(LONG op_priority) noexcept override;
-    STDMETHODIMP GetAdvice(BSTR *serialized_data) noexcept override;
-    STDMETHODIMP GetResults(BSTR *serialized_data) noexcept override;
+    // The shredder has no analysis: only Fix starts a run.
+    STDMETHODIMP GetAdvice(BSTR*) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP Fix(BSTR serialized_advice, LONG op_priority) noexcept override;
-    STDMETHODIMP AnalyzeAndFix(LONG op_priority) noexcept override;
-    STDMETHODIMP Subscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP UnSubscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP get_BusyStatus(LONG *status_flags) noexcept override;
-    STDMETHODIMP get_LastRun(DATE *last_run) noexcept override;
-    // IZt2FileShredder
 };

@@ -1,0 +1,27 @@
+#pragma once
+// Tool blobs cross the interfaces inside a BSTR that carries their raw bytes.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qs
+{
+
+using Blob = std::vector<std::uint8_t>;
+
+// The BSTR byte length a tool blob travels in: its length rounded up to even.
+constexpr UINT ToolBlobByteLength(size_t blobLength) noexcept
+{
+    return static_cast<UINT>((blobLength + 1) & ~static_cast<size_t>(1));
+}
+
+// A BSTR holding the blob's bytes, its byte length rounded up to even (the extra byte is zero).
+// An empty blob is the caller's error to report; this only fails for lack of memory.
+HRESULT ToolBlobToBstr(const Blob& blob, BSTR* out) noexcept;
+
+// The raw bytes of a BSTR, by its byte length.
+Blob BstrBytes(BSTR text);
+
+} // namespace qs
