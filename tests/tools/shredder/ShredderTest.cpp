@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "QSFramework/ComPtr.h"
 #include "QSFramework/Handles.h"
 #include "QSState_h.h"
@@ -157,6 +159,7 @@ TEST(ShredRun, StoppedRunKeepsThePreviousResultsAndStillRecordsTheRun)
     qs::UniqueBstr completed;
     ASSERT_EQ(state.GetResults(completed.Put(), E_INVALIDARG), S_OK);
 
+    settings.Own(qs::kShredderLastRunValue); // forget the completed run's time
     ASSERT_EQ(state.Stop(0), S_OK);
     const std::wstring second = folder.WriteFile(L"second.txt", "2");
     qs::CShredRun({second}).Execute(state);
