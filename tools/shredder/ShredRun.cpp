@@ -2,7 +2,7 @@
 
 #include "QSFramework/HResult.h"
 #include "QSFramework/LastRun.h"
-#include "QSFramework/Translation.h"
+#include "QSFramework/TextFormat.h"
 #include "filesystem/SecureOverwrite.h"
 
 namespace qs

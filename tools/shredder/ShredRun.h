@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QSFramework/ToolRun.h"
+#include "QSFramework/Translatable.h"
 #include "tools/shredder/ShredResults.h"
 
 namespace qs
@@ -21,7 +22,7 @@ enum ShredderNotification : std::uint32_t
 
 constexpr wchar_t kShredderLastRunValue[] = L"ShredCleanLastRun";
 
-class CShredRun final : public IToolRun
+class CShredRun final : public IToolRun, private CTranslatable
 {
 public:
     explicit CShredRun(std::vector<std::wstring> paths) : m_paths(std::move(paths)) {}
