@@ -5,7 +5,7 @@
 namespace qs
 {
 
-HRESULT ToolBlobToBstr(const Blob& blob, BSTR* out) noexcept
+HRESULT ToolBlobToBstr(const ByteBuffer& blob, BSTR* out) noexcept
 {
     *out = ::SysAllocStringByteLen(nullptr, ToolBlobByteLength(blob.size()));
     if (!*out)
@@ -17,10 +17,10 @@ HRESULT ToolBlobToBstr(const Blob& blob, BSTR* out) noexcept
     return S_OK;
 }
 
-Blob BstrBytes(BSTR text)
+ByteBuffer BstrBytes(BSTR text)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    return Blob(bytes, bytes + ::SysStringByteLen(text));
+    return ByteBuffer(bytes, bytes + ::SysStringByteLen(text));
 }
 
 } // namespace qs

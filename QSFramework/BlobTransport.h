@@ -3,13 +3,10 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include <cstdint>
-#include <vector>
+#include "QSFramework/ByteBuffer.h"
 
 namespace qs
 {
-
-using Blob = std::vector<std::uint8_t>;
 
 // The BSTR byte length a tool blob travels in: its length rounded up to even.
 constexpr UINT ToolBlobByteLength(size_t blobLength) noexcept
@@ -19,9 +16,9 @@ constexpr UINT ToolBlobByteLength(size_t blobLength) noexcept
 
 // A BSTR holding the blob's bytes, its byte length rounded up to even (the extra byte is zero).
 // An empty blob is the caller's error to report; this only fails for lack of memory.
-HRESULT ToolBlobToBstr(const Blob& blob, BSTR* out) noexcept;
+HRESULT ToolBlobToBstr(const ByteBuffer& blob, BSTR* out) noexcept;
 
 // The raw bytes of a BSTR, by its byte length.
-Blob BstrBytes(BSTR text);
+ByteBuffer BstrBytes(BSTR text);
 
 } // namespace qs

@@ -26,6 +26,8 @@ void StoreLittleEndian(ByteBuffer& buffer, std::uint64_t value, int count)
 
 void AppendU32(ByteBuffer& buffer, std::uint32_t value) { StoreLittleEndian(buffer, value, 4); }
 
+void AppendU64(ByteBuffer& buffer, std::uint64_t value) { StoreLittleEndian(buffer, value, 8); }
+
 void AppendF64(ByteBuffer& buffer, double value)
 {
     std::uint64_t bits = 0;
@@ -50,13 +52,21 @@ bool ByteReader::ReadU32(std::uint32_t& value) noexcept
     return true;
 }
 
-bool ByteReader::ReadF64(double& value) noexcept
+bool ByteReader::ReadU64(std::uint64_t& value) noexcept
 {
     if (Remaining() < 8)
         return false;
-    const std::uint64_t bits = LoadLittleEndian(m_data + m_offset, 8);
-    std::memcpy(&value, &bits, sizeof value);
+    value = LoadLittleEndian(m_data + m_offset, 8);
     m_offset += 8;
+    return true;
+}
+
+bool ByteReader::ReadF64(double& value) noexcept
+{
+    std::uint64_t bits = 0;
+    if (!ReadU64(bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
     return true;
 }
 

@@ -14,6 +14,7 @@ using ByteBuffer = std::vector<std::uint8_t>;
 
 // Appends in little-endian order; may throw std::bad_alloc.
 void AppendU32(ByteBuffer& buffer, std::uint32_t value);
+void AppendU64(ByteBuffer& buffer, std::uint64_t value);
 void AppendF64(ByteBuffer& buffer, double value);
 // The code units of text, two bytes each, no terminator.
 void AppendUtf16(ByteBuffer& buffer, std::wstring_view text);
@@ -26,6 +27,7 @@ public:
     explicit ByteReader(const ByteBuffer& buffer) noexcept : ByteReader(buffer.data(), buffer.size()) {}
 
     bool ReadU32(std::uint32_t& value) noexcept;
+    bool ReadU64(std::uint64_t& value) noexcept;
     bool ReadF64(double& value) noexcept;
     // count code units; fails without allocating when fewer than 2 × count bytes remain.
     bool ReadUtf16(std::uint32_t count, std::wstring& text);

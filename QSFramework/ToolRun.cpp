@@ -102,7 +102,7 @@ bool CToolRunState::StopRequested() const noexcept
     return ::WaitForSingleObject(m_stopEvent.Get(), 0) == WAIT_OBJECT_0;
 }
 
-HRESULT CToolRunState::GetBlob(const Blob& blob, BSTR* out, HRESULT emptyError) noexcept
+HRESULT CToolRunState::GetBlob(const ByteBuffer& blob, BSTR* out, HRESULT emptyError) noexcept
 {
     if (!out)
         return E_POINTER;
@@ -113,13 +113,13 @@ HRESULT CToolRunState::GetBlob(const Blob& blob, BSTR* out, HRESULT emptyError) 
     return ToolBlobToBstr(blob, out);
 }
 
-void CToolRunState::StoreAdvice(Blob advice) noexcept
+void CToolRunState::StoreAdvice(ByteBuffer advice) noexcept
 {
     auto lock = m_lock.Lock();
     m_advice = std::move(advice);
 }
 
-void CToolRunState::StoreResults(Blob results) noexcept
+void CToolRunState::StoreResults(ByteBuffer results) noexcept
 {
     auto lock = m_lock.Lock();
     m_results = std::move(results);

@@ -67,8 +67,8 @@ public:
 
     // For the worker thread.
     bool StopRequested() const noexcept;
-    void StoreAdvice(Blob advice) noexcept;
-    void StoreResults(Blob results) noexcept;
+    void StoreAdvice(ByteBuffer advice) noexcept;
+    void StoreResults(ByteBuffer results) noexcept;
     void SendStatus(std::uint32_t code, std::uint32_t value) noexcept;
     void SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept;
     void SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept;
@@ -85,7 +85,7 @@ private:
 
     void ClearFinishedRunLocked() noexcept;
     void WaitForWorker(HANDLE thread) noexcept;
-    HRESULT GetBlob(const Blob& blob, BSTR* out, HRESULT emptyError) noexcept;
+    HRESULT GetBlob(const ByteBuffer& blob, BSTR* out, HRESULT emptyError) noexcept;
 
     const WorkerComOptions m_com;
     CriticalSection m_lock;
@@ -93,8 +93,8 @@ private:
     UniqueHandle m_stopEvent;
     LONG m_runningPriority = 0;
     LONG m_busyFlags = kIdle;
-    Blob m_advice;
-    Blob m_results;
+    ByteBuffer m_advice;
+    ByteBuffer m_results;
     CSubscriberList m_subscribers;
 };
 

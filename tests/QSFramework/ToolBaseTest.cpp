@@ -54,7 +54,7 @@ public:
         qs::WriteLastRun(L"QSTestToolLastRun");
         if (!stopped)
         {
-            qs::Blob blob(m_tag, m_tag); // a blob of length tag, filled with tag
+            qs::ByteBuffer blob(m_tag, m_tag); // a blob of length tag, filled with tag
             m_advice ? state.StoreAdvice(std::move(blob)) : state.StoreResults(std::move(blob));
         }
         m_gate->stopped = stopped;

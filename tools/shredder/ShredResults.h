@@ -26,7 +26,7 @@ struct ShredEntry
 // The paths of a shred list: the text up to its first NUL, split at "|", empty items skipped.
 std::vector<std::wstring> ParseShredList(const wchar_t* list);
 
-Blob EncodeShredResults(const std::vector<ShredEntry>& entries);
+ByteBuffer EncodeShredResults(const std::vector<ShredEntry>& entries);
 // Nothing when the blob is cut short or its count does not match its entries.
 std::optional<std::vector<ShredEntry>> DecodeShredResults(const std::uint8_t* data, size_t length);
 

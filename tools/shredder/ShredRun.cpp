@@ -20,7 +20,7 @@ ShredEntry ShredOne(const std::wstring& path)
     }
     entry.lastWrite = (std::uint64_t{facts.ftLastWriteTime.dwHighDateTime} << 32) | facts.ftLastWriteTime.dwLowDateTime;
     entry.size = (std::uint64_t{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow;
-    entry.outcome = ShredFile(path);
+    entry.outcome = ShredFile(path.c_str());
     return entry;
 }
 

@@ -39,7 +39,7 @@ TEST(ShredList, EndsAtTheFirstNul)
 TEST(ShredResults, EncodesEachEntryByteForByte)
 {
     const qs::ShredEntry entry{L"C:\\ab", 0x0102030405060708ull, 2500, static_cast<HRESULT>(0x80070002)};
-    const qs::Blob blob = qs::EncodeShredResults({entry});
+    const qs::ByteBuffer blob = qs::EncodeShredResults({entry});
     const std::uint8_t expected[] = {
         1, 0, 0, 0,                              // count
         5, 0, 0, 0,                              // path length in code units
@@ -54,7 +54,7 @@ TEST(ShredResults, EncodesEachEntryByteForByte)
 
 TEST(ShredResults, EmptyRunIsJustACount)
 {
-    EXPECT_EQ(qs::EncodeShredResults({}), (qs::Blob{0, 0, 0, 0}));
+    EXPECT_EQ(qs::EncodeShredResults({}), (qs::ByteBuffer{0, 0, 0, 0}));
 }
 
 TEST(ShredResults, DecodesWhatItEncodesAndRejectsCutBlobs)
@@ -63,7 +63,7 @@ TEST(ShredResults, DecodesWhatItEncodesAndRejectsCutBlobs)
         {L"C:\\first", 11, 22, S_OK},
         {L"D:\\missing", 0, qs::kUnknownSize, static_cast<HRESULT>(0x80070002)},
     };
-    qs::Blob blob = qs::EncodeShredResults(entries);
+    qs::ByteBuffer blob = qs::EncodeShredResults(entries);
     const auto decoded = qs::DecodeShredResults(blob.data(), blob.size());
     ASSERT_TRUE(decoded.has_value());
     ASSERT_EQ(decoded->size(), 2u);
