@@ -20,12 +20,23 @@ STDMETHODIMP CClassFactoryBase::QueryInterface(REFIID riid, void** ppv) noexcept
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) CClassFactoryBase::AddRef() noexcept { return ::InterlockedIncrement(&m_refCount); }
+// The module keeps one reference to each class object it made. Any further reference is a
+// client's, and while a client holds a class object the module must stay loaded, as it does for
+// an object: the first client reference locks the module and the last one unlocks it.
+STDMETHODIMP_(ULONG) CClassFactoryBase::AddRef() noexcept
+{
+    const ULONG count = ::InterlockedIncrement(&m_refCount);
+    if (count == 2)
+        LockModule();
+    return count;
+}
 
 STDMETHODIMP_(ULONG) CClassFactoryBase::Release() noexcept
 {
     const ULONG count = ::InterlockedDecrement(&m_refCount);
-    if (count == 0)
+    if (count == 1)
+        UnlockModule();
+    else if (count == 0)
         delete this;
     return count;
 }

@@ -30,7 +30,7 @@ protected:
     const CreatorFn m_creator;
 
 private:
-    volatile LONG m_refCount = 1;
+    volatile LONG m_refCount = 1; // the module's own reference
 };
 
 class CClassFactory final : public CClassFactoryBase
