@@ -1,22 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "ModuleTestSupport.h"
 #include "module/ClassTable.h"
-#include "module/Module.h"
 
 namespace
 {
 
-TEST(ClassTable, EveryClassHasAFactoryAndAName)
+// The class table drives the class objects and registration; registration runs in its order.
+TEST(ClassTable, ListsTheEightClassesInRegistrationOrderWithTheirFactoryKind)
 {
-    for (const qs::ClassInfo& info : qs::ClassTable())
+    const auto table = qs::ClassTable();
+    const auto expected = qstest::ClassCases();
+    ASSERT_EQ(table.size(), expected.size());
+    for (size_t index = 0; index < table.size(); ++index)
     {
-        SCOPED_TRACE(testing::Message() << "class " << static_cast<const void*>(info.name));
-        EXPECT_NE(info.clsid, nullptr);
-        EXPECT_NE(info.create, nullptr);
-        ASSERT_NE(info.name, nullptr);
-        EXPECT_NE(info.name[0], L'\0');
+        SCOPED_TRACE(qstest::Describe(expected[index]));
+        ASSERT_NE(table[index].clsid, nullptr);
+        EXPECT_TRUE(*table[index].clsid == qstest::GuidFromText(expected[index].clsid));
+        ASSERT_NE(table[index].name, nullptr);
+        EXPECT_STREQ(table[index].name, expected[index].name);
+        EXPECT_EQ(table[index].factory, expected[index].factory);
+        EXPECT_NE(table[index].create, nullptr);
     }
-    EXPECT_EQ(qs::ClassTable().size(), 8u);
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+// Acceptance: a VBScript client run by the script host creates every class by both ProgIDs and
+// calls a member of each through IDispatch (ScriptClient.vbs beside this file).
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ModuleTestSupport.h"
+
+namespace
+{
+
+struct ProcessResult
+{
+    DWORD exitCode = STILL_ACTIVE;
+    std::string output;
+};
+
+// Runs a console program with its standard output and error collected, and waits for it.
+::testing::AssertionResult RunAndCollect(std::wstring commandLine, DWORD timeoutMs, ProcessResult& result)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    qs::UniqueHandle readEnd;
+    qs::UniqueHandle writeEnd;
+    if (!::CreatePipe(readEnd.Put(), writeEnd.Put(), &inherit, 0))
+        return ::testing::AssertionFailure() << "CreatePipe failed, error " << ::GetLastError();
+    ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    PROCESS_INFORMATION started = {};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup, &started))
+        return ::testing::AssertionFailure() << "cannot start " << qstest::Narrow(commandLine) << ", error "
+                                             << ::GetLastError();
+    qs::UniqueHandle process(started.hProcess);
+    qs::UniqueHandle thread(started.hThread);
+    // Only the child holds the write end now, so reading ends when the child ends.
+    writeEnd.Reset();
+
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(readEnd.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        result.output.append(buffer, read);
+    if (::WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0)
+    {
+        ::TerminateProcess(process.Get(), 1);
+        return ::testing::AssertionFailure() << "did not end in time";
+    }
+    ::GetExitCodeProcess(process.Get(), &result.exitCode);
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ScriptClient, CreatesEveryProgIdAndCallsAMemberThroughIDispatch)
+{
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring script = qstest::SourceTreePath(L"tests\\module\\ScriptClient.vbs");
+    ASSERT_NE(::GetFileAttributesW(script.c_str()), INVALID_FILE_ATTRIBUTES) << qstest::Narrow(script);
+
+    ProcessResult result;
+    ASSERT_TRUE(RunAndCollect(L"\"" + std::wstring(system) + L"\\cscript.exe\" //nologo \"" + script + L"\"", 120000,
+                              result));
+    SCOPED_TRACE("script output:\n" + result.output);
+    EXPECT_EQ(result.exitCode, 0u);
+    // The script host reports success also when a script stops at an error of its own, so the
+    // script's closing line is what shows it ran to the end.
+    EXPECT_NE(result.output.find(" checks, 0 failed"), std::string::npos);
+    EXPECT_EQ(result.output.find("FAIL"), std::string::npos);
+}
+
+} // namespace
