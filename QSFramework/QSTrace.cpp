@@ -193,7 +193,7 @@ HRESULT CQSTrace::Trace(DWORD level, const char* sourceFile, const char* functio
 HRESULT CQSTrace::TraceV(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
                          va_list args) noexcept
 {
-    if (!TraceLevelEnabled(level, m_config.level) || !format)
+    if (!Enabled(level) || !format)
         return S_OK;
     auto lock = m_lock.Lock();
     // No record is longer than this, so neither is its message.
@@ -207,13 +207,21 @@ HRESULT CQSTrace::WriteLine(std::wstring_view component, const char* sourceFile,
                             std::wstring_view text) noexcept
 {
     return GuardedCall([&]() -> HRESULT {
-        auto lock = m_lock.Lock();
         const std::wstring source = WidenUtf8(sourceFile ? sourceFile : "");
-        if (!PassesModuleFilter(m_moduleListUpper, m_processNameUpper, source))
-            return S_OK;
-        std::wstring functionName;
+        std::wstring name;
         if (m_config.functionNames)
-            functionName = WidenUtf8(QualifiedFunctionName(function ? function : ""));
+            name = WidenUtf8(QualifiedFunctionName(function ? function : ""));
+        return WriteLine(component, std::wstring_view(source), std::wstring_view(name), line, text);
+    });
+}
+
+HRESULT CQSTrace::WriteLine(std::wstring_view component, std::wstring_view sourceFile, std::wstring_view function,
+                            int line, std::wstring_view text) noexcept
+{
+    return GuardedCall([&]() -> HRESULT {
+        auto lock = m_lock.Lock();
+        if (!PassesModuleFilter(m_moduleListUpper, m_processNameUpper, sourceFile))
+            return S_OK;
 
         MutexTurn turn(m_mutexUsable ? m_mutex.Get() : nullptr);
         TraceRecordFields fields;
@@ -224,10 +232,10 @@ HRESULT CQSTrace::WriteLine(std::wstring_view component, const char* sourceFile,
         fields.component = component;
         fields.processId = ::GetCurrentProcessId();
         fields.threadId = ::GetCurrentThreadId();
-        fields.sourceFile = source;
+        fields.sourceFile = sourceFile;
         fields.line = line;
         fields.withFunctionName = m_config.functionNames;
-        fields.functionName = functionName;
+        fields.functionName = function;
         fields.text = text;
         return AppendRecord(FormatTraceRecord(fields));
     });
@@ -293,11 +301,14 @@ HRESULT CQSTrace::Leave(const char* sourceFile, const char* function, int line) 
     return EntryExit(sourceFile, function, line, kTraceLeaveText);
 }
 
-HRESULT CQSTrace::EntryExit(const char* sourceFile, const char* function, int line, std::wstring_view text) noexcept
+HRESULT CQSTrace::Enter(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept
 {
-    if (!EntryExitEnabled())
-        return S_OK;
-    return WriteLine(L"", sourceFile, function, line, text);
+    return EntryExit(sourceFile, function, line, kTraceEnterText);
+}
+
+HRESULT CQSTrace::Leave(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept
+{
+    return EntryExit(sourceFile, function, line, kTraceLeaveText);
 }
 
 namespace
@@ -351,6 +362,13 @@ HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int lin
 }
 
 HRESULT WriteLine(std::wstring_view component, const char* sourceFile, const char* function, int line,
+                  std::wstring_view text) noexcept
+{
+    CQSTrace* trace = ProcessTrace();
+    return trace ? trace->WriteLine(component, sourceFile, function, line, text) : S_OK;
+}
+
+HRESULT WriteLine(std::wstring_view component, std::wstring_view sourceFile, std::wstring_view function, int line,
                   std::wstring_view text) noexcept
 {
     CQSTrace* trace = ProcessTrace();

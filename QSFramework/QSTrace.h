@@ -7,7 +7,7 @@
 // Code writes through the macros at the end of this file:
 //     QS_TRACE(kTraceLevelDetail, L"Opened %s, error %u", name, error);
 //     QS_TRACE_SCOPE(); // "*** ENTER ***" now, "*** LEAVE ***" when the scope ends
-// Formats follow the Windows wide printf: %s takes a wide string.
+// Formats are wide printf formats; "%ls" takes a wide string.
 #include <windows.h>
 
 #include <cstdarg>
@@ -46,15 +46,22 @@ public:
     CQSTrace& operator=(const CQSTrace&) = delete;
     ~CQSTrace();
 
-    // Formats and writes one record when `level` is at most the configured level; S_OK when the
-    // level is filtered out, else the result of WriteLine.
+    // A record of `level` passes the level filter when it is at most the configured level.
+    bool Enabled(DWORD level) const noexcept { return TraceLevelEnabled(level, m_config.level); }
+
+    // Formats and writes one record when Enabled(level); S_OK when the level is filtered out, else
+    // the result of WriteLine. `sourceFile` and `function` are the compiler's __FILE__ and
+    // __PRETTY_FUNCTION__ (see QS_TRACE).
     HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
                   ...) noexcept;
     HRESULT TraceV(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
                    va_list args) noexcept;
 
     // Appends one record, subject to the module filter only. S_OK when written or filtered out,
-    // else the failure as an HRESULT. `function` is the compiler's signature of the caller.
+    // else the failure as an HRESULT. The wide form takes the source file and the qualified function
+    // name as they are to be shown; the narrow form takes __FILE__ and __PRETTY_FUNCTION__.
+    HRESULT WriteLine(std::wstring_view component, std::wstring_view sourceFile, std::wstring_view function, int line,
+                      std::wstring_view text) noexcept;
     HRESULT WriteLine(std::wstring_view component, const char* sourceFile, const char* function, int line,
                       std::wstring_view text) noexcept;
 
@@ -62,6 +69,8 @@ public:
     bool EntryExitEnabled() const noexcept { return m_config.entryExit == 1; }
     HRESULT Enter(const char* sourceFile, const char* function, int line) noexcept;
     HRESULT Leave(const char* sourceFile, const char* function, int line) noexcept;
+    HRESULT Enter(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept;
+    HRESULT Leave(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept;
 
     const TraceConfig& Config() const noexcept { return m_config; }
     // The folder records go to: the configured one, else the default one.
@@ -74,7 +83,11 @@ private:
     void OpenMutex(const wchar_t* mutexName) noexcept;
     HRESULT AppendRecord(std::wstring_view record) noexcept;
     DWORD OpenTraceFile(std::wstring& folder, UniqueFile& file) const noexcept;
-    HRESULT EntryExit(const char* sourceFile, const char* function, int line, std::wstring_view text) noexcept;
+    template <typename Name>
+    HRESULT EntryExit(Name sourceFile, Name function, int line, std::wstring_view marker) noexcept
+    {
+        return EntryExitEnabled() ? WriteLine(L"", sourceFile, function, line, marker) : S_OK;
+    }
 
     CriticalSection m_lock{10};
     bool m_loaded = false;
@@ -96,6 +109,8 @@ CQSTrace* ProcessTrace() noexcept;
 HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
               ...) noexcept;
 HRESULT WriteLine(std::wstring_view component, const char* sourceFile, const char* function, int line,
+                  std::wstring_view text) noexcept;
+HRESULT WriteLine(std::wstring_view component, std::wstring_view sourceFile, std::wstring_view function, int line,
                   std::wstring_view text) noexcept;
 
 // Writes the entry record when made and the exit record when destroyed, so a traced method needs

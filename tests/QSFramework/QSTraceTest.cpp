@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -192,7 +193,7 @@ TEST_F(TraceFile, RecordColumns)
 {
     CQSTrace trace(Config(), m_mutexName.c_str());
     const int line = __LINE__;
-    ASSERT_EQ(trace.Trace(qs::kTraceLevelDetail, __FILE__, __PRETTY_FUNCTION__, line, L"value %d of %s", 7, L"seven"),
+    ASSERT_EQ(trace.Trace(qs::kTraceLevelDetail, __FILE__, __PRETTY_FUNCTION__, line, L"value %d of %ls", 7, L"seven"),
               S_OK);
 
     const std::vector<std::wstring> records = Records();
@@ -217,13 +218,47 @@ TEST_F(TraceFile, RecordColumns)
 
 TEST_F(TraceFile, FunctionNamesWhenConfigured)
 {
-    TraceConfig config = Config();
-    config.functionNames = true;
-    CQSTrace trace(config, m_mutexName.c_str());
-    ASSERT_EQ(trace.WriteLine(L"", __FILE__, "virtual HRESULT qs::CMailSlotTransport::Open(const wchar_t*)", 12,
-                              L"opened"),
-              S_OK);
-    EXPECT_EQ(Messages(), std::vector<std::wstring>{L"(qs::CMailSlotTransport::Open) opened"});
+    struct Case
+    {
+        const char* name;
+        std::function<HRESULT(CQSTrace&)> write;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"compiler names",
+         [](CQSTrace& trace) {
+             return trace.WriteLine(L"", "C:\\src\\QSFramework\\qs_ipc.cpp",
+                                    "virtual HRESULT qs::CMailSlotTransport::Open(const wchar_t*)", 12, L"opened");
+         },
+         L"opened"},
+        {"names as shown",
+         [](CQSTrace& trace) {
+             return trace.WriteLine(L"", L"qs_ipc", L"qs::CMailSlotTransport::Open", 12, L"opened");
+         },
+         L"opened"},
+        {"entry with names as shown",
+         [](CQSTrace& trace) {
+             return trace.Enter(std::wstring_view(L"qs_ipc"), L"qs::CMailSlotTransport::Open", 12);
+         },
+         L"*** ENTER ***"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(FilePath().c_str());
+        TraceConfig config = Config();
+        config.functionNames = true;
+        config.entryExit = 1;
+        CQSTrace trace(config, m_mutexName.c_str());
+        ASSERT_EQ(c.write(trace), S_OK);
+
+        const std::vector<std::wstring> records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        const std::wstring tail = L" " + qs::FitColumn(L"qs_ipc", qs::kTraceSourceColumnWidth) +
+                                  L" 000012 (qs::CMailSlotTransport::Open) " + c.text;
+        ASSERT_GE(records[0].size(), tail.size());
+        EXPECT_EQ(records[0].substr(records[0].size() - tail.size()), tail);
+    }
 }
 
 TEST_F(TraceFile, ByteOrderMarkOnlyAtTheStartOfANewFile)
