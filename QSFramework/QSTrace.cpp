@@ -116,17 +116,12 @@ TraceIdentity TraceIdentity::OfCurrentThread()
     return identity;
 }
 
-CQSTrace::CQSTrace()
+CQSTrace::CQSTrace() : m_config(LoadTraceConfig())
 {
-    {
-        auto lock = m_lock.Lock();
-        m_config = LoadTraceConfig();
-        m_loaded = true;
-    }
     Initialize(kTraceMutexName);
 }
 
-CQSTrace::CQSTrace(TraceConfig config, const wchar_t* mutexName) : m_loaded(true), m_config(std::move(config))
+CQSTrace::CQSTrace(TraceConfig config, const wchar_t* mutexName) : m_config(std::move(config))
 {
     Initialize(mutexName);
 }
@@ -137,7 +132,6 @@ void CQSTrace::Initialize(const wchar_t* mutexName) noexcept
 {
     try
     {
-        m_traceStringUpper = ToUpperText(m_config.traceString);
         m_moduleListUpper = ToUpperText(m_config.moduleList);
         m_identity = TraceIdentity::OfCurrentThread();
         m_processNameUpper = ToUpperText(m_identity.processName);

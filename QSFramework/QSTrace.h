@@ -72,6 +72,7 @@ public:
     HRESULT Enter(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept;
     HRESULT Leave(std::wstring_view sourceFile, std::wstring_view function, int line) noexcept;
 
+    // The settings as read; TraceString and TraceVector are kept here for whoever needs them.
     const TraceConfig& Config() const noexcept { return m_config; }
     // The folder records go to: the configured one, else the default one.
     const std::wstring& Folder() const noexcept { return m_config.folder.empty() ? m_defaultFolder : m_config.folder; }
@@ -90,9 +91,7 @@ private:
     }
 
     CriticalSection m_lock{10};
-    bool m_loaded = false;
     TraceConfig m_config;
-    std::wstring m_traceStringUpper;
     std::wstring m_moduleListUpper;
     TraceIdentity m_identity;
     std::wstring m_processNameUpper;
