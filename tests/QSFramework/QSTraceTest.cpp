@@ -8,11 +8,12 @@
 #include "QSFramework/Handles.h"
 #include "QSFramework/QSTrace.h"
 #include "QSFramework/QSTraceSecurity.h"
+#include "support/TempFolder.h"
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -122,9 +123,16 @@ void MakeTraceFile(const std::wstring& path, std::uint64_t size)
 std::vector<std::wstring> FilesIn(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().wstring());
+    WIN32_FIND_DATAW entry;
+    qs::UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!find)
+        return names;
+    do
+    {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (::FindNextFileW(find.Get(), &entry));
     return names;
 }
 
@@ -135,15 +143,18 @@ protected:
     void SetUp() override
     {
         const std::wstring name = qs::WidenUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
-        const std::wstring unique = std::to_wstring(::GetCurrentProcessId()) + L"-" + name;
-        wchar_t temp[MAX_PATH] = {};
-        ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-        m_folder = std::wstring(temp) + L"QSTraceTest-" + unique;
-        std::filesystem::remove_all(m_folder, m_error);
-        ASSERT_TRUE(::CreateDirectoryW(m_folder.c_str(), nullptr));
-        m_mutexName = L"Global\\QSTraceTest-" + unique;
+        m_mutexName = L"Global\\QSTraceTest-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + name;
+        FreshFolder();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder, m_error); }
+
+    // Replaces the case's folder by a new, empty one.
+    void FreshFolder()
+    {
+        m_temp.reset();
+        m_temp = std::make_unique<qs::test::TempFolder>();
+        m_folder = m_temp->Path();
+        ASSERT_TRUE(qs::test::FileExists(m_folder));
+    }
 
     TraceConfig Config(DWORD level = qs::kTraceLevelDetail) const
     {
@@ -171,9 +182,9 @@ protected:
         return messages;
     }
 
+    std::unique_ptr<qs::test::TempFolder> m_temp;
     std::wstring m_folder;
     std::wstring m_mutexName;
-    std::error_code m_error;
 };
 
 TEST_F(TraceFile, DefaultConfigurationWritesNothing)
@@ -186,7 +197,7 @@ TEST_F(TraceFile, DefaultConfigurationWritesNothing)
     {
         qs::CTraceScope scope(trace, __FILE__, __PRETTY_FUNCTION__, __LINE__);
     }
-    EXPECT_EQ(::GetFileAttributesW(FilePath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(qs::test::FileExists(FilePath()));
 }
 
 TEST_F(TraceFile, RecordColumns)
@@ -419,8 +430,7 @@ TEST_F(TraceFile, RollOverAtTheCapNeverBelowFiveMiB)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.maxFileSizeMB << " MiB, file of " << c.size);
-        std::filesystem::remove_all(m_folder, m_error);
-        ASSERT_TRUE(::CreateDirectoryW(m_folder.c_str(), nullptr));
+        FreshFolder();
         MakeTraceFile(FilePath(), c.size);
         SetLastWriteLocal(FilePath(), lastWrite);
         TraceConfig config = Config();
