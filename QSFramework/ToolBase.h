@@ -17,7 +17,6 @@ struct ToolSettings
     HRESULT emptyBlobError;            // GetAdvice/GetResults before any run: E_INVALIDARG or E_UNEXPECTED
     bool busyStatusRunsBusyCheck;      // else it only reads the flags
     bool busyStatusChecksNull;         // E_INVALIDARG for a null out pointer
-    WorkerComOptions workerCom;
 };
 
 // Derived states `static constexpr ToolSettings kToolSettings`.
@@ -25,7 +24,9 @@ template <typename Derived, typename Itf>
 class CZt2ToolBase : public ComObject<Derived, Itf>
 {
 public:
+    // The starting members each tool offers are its own.
     STDMETHODIMP Analyze(LONG) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP Fix(BSTR, LONG) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP AnalyzeAndFix(LONG) noexcept override { return E_NOTIMPL; }
 
     STDMETHODIMP Stop(LONG op_priority) noexcept override { return m_run.Stop(op_priority); }
@@ -61,7 +62,7 @@ public:
     }
 
 protected:
-    CZt2ToolBase() : m_run(Derived::kToolSettings.workerCom) {}
+    CZt2ToolBase() = default;
 
     static constexpr const ToolSettings& Settings() noexcept { return Derived::kToolSettings; }
     static std::wstring_view View(BSTR text) noexcept { return text ? std::wstring_view(text, ::SysStringLen(text)) : std::wstring_view(); }

@@ -16,8 +16,8 @@ struct CToolRunState::WorkerContext
     LONG busyFlags;
 };
 
-CToolRunState::CToolRunState(WorkerComOptions com)
-    : m_com(com), m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+CToolRunState::CToolRunState()
+    : m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     if (!m_stopEvent)
         throw std::bad_alloc(); // the object cannot be made without its stop event
@@ -177,8 +177,9 @@ DWORD WINAPI CToolRunState::WorkerThread(void* parameter) noexcept
 
 void CToolRunState::RunWorker(IToolRun& run, LONG busyFlags) noexcept
 {
-    const HRESULT comInit = m_com.initialize ? ::CoInitializeEx(nullptr, COINIT_MULTITHREADED) : S_FALSE;
-    if (m_com.impersonate)
+    const WorkerComOptions com = run.ComOptions();
+    const HRESULT comInit = com.initialize ? ::CoInitializeEx(nullptr, COINIT_MULTITHREADED) : S_FALSE;
+    if (com.impersonate)
         ::CoImpersonateClient();
     {
         auto lock = m_lock.Lock();
@@ -188,14 +189,14 @@ void CToolRunState::RunWorker(IToolRun& run, LONG busyFlags) noexcept
         run.Execute(*this);
         return S_OK;
     });
-    if (m_com.revert)
+    if (com.revert)
         ::CoRevertToSelf();
     {
         auto lock = m_lock.Lock();
         m_runningPriority = 0;
         m_busyFlags = kIdle;
     }
-    if (m_com.initialize && m_com.uninitialize && SUCCEEDED(comInit))
+    if (com.initialize && com.uninitialize && SUCCEEDED(comInit))
         ::CoUninitialize();
 }
 

@@ -23,16 +23,6 @@ enum BusyFlags : LONG
     kFixing = 2, // Fix and AnalyzeAndFix
 };
 
-// The work of one run. The worker thread owns it and destroys it when the run ends.
-class IToolRun
-{
-public:
-    virtual ~IToolRun() = default;
-    // Runs the passes: notifications, the items (testing StopRequested before each), LastRun,
-    // and the blob of a run that was not stopped.
-    virtual void Execute(CToolRunState& state) = 0;
-};
-
 // How a tool's worker thread treats COM.
 struct WorkerComOptions
 {
@@ -42,10 +32,22 @@ struct WorkerComOptions
     bool uninitialize = true; // CoUninitialize at the end of the run
 };
 
+// The work of one run. The worker thread owns it and destroys it when the run ends.
+class IToolRun
+{
+public:
+    virtual ~IToolRun() = default;
+    // Runs the passes: notifications, the items (testing StopRequested before each), LastRun,
+    // and the blob of a run that was not stopped.
+    virtual void Execute(CToolRunState& state) = 0;
+    // Most runs initialise COM, impersonate the caller and uninitialise at the end.
+    virtual WorkerComOptions ComOptions() const noexcept { return {}; }
+};
+
 class CToolRunState
 {
 public:
-    explicit CToolRunState(WorkerComOptions com = {});
+    CToolRunState();
     CToolRunState(const CToolRunState&) = delete;
     CToolRunState& operator=(const CToolRunState&) = delete;
     // Final release: stops a running operation, waits for it and disconnects every subscriber.
@@ -87,7 +89,6 @@ private:
     void WaitForWorker(HANDLE thread) noexcept;
     HRESULT GetBlob(const ByteBuffer& blob, BSTR* out, HRESULT emptyError) noexcept;
 
-    const WorkerComOptions m_com;
     CriticalSection m_lock;
     UniqueHandle m_thread;
     UniqueHandle m_stopEvent;

@@ -86,7 +86,6 @@ public:
         .emptyBlobError = E_INVALIDARG,
         .busyStatusRunsBusyCheck = false,
         .busyStatusChecksNull = true,
-        .workerCom = {},
     };
 
     STDMETHODIMP Analyze(LONG priority) noexcept override { return StartGated(priority, qs::kAnalysing, true); }

@@ -1,24 +1,19 @@
 #pragma once
 // CZt2WebBrowserCleaner: the web-browser traces cleaner.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/ToolBase.h"
 #include "QSState_h.h"
 
-class CZt2WebBrowserCleaner final : public qs::ComObject<CZt2WebBrowserCleaner, IZt2WebBrowserCleaner>
+class CZt2WebBrowserCleaner final : public qs::CZt2ToolBase<CZt2WebBrowserCleaner, IZt2WebBrowserCleaner>
 {
 public:
     static constexpr const IID* kDispatchInterfaces[] = {&IID_IZt2WebBrowserCleaner, &IID_IZT2Tool};
+    static constexpr qs::ToolSettings kToolSettings = {
+        .lastRunValue = L"BrowserCleanLastRun",
+        .emptyBlobError = E_INVALIDARG,
+        .busyStatusRunsBusyCheck = false,
+        .busyStatusChecksNull = true,
+    };
 
-    // IZT2Tool
-    STDMETHODIMP Analyze(LONG op_priority) noexcept override;
-    STDMETHODIMP Stop(LONG op_priority) noexcept override;
-    STDMETHODIMP GetAdvice(BSTR *serialized_data) noexcept override;
-    STDMETHODIMP GetResults(BSTR *serialized_data) noexcept override;
-    STDMETHODIMP Fix(BSTR serialized_advice, LONG op_priority) noexcept override;
-    STDMETHODIMP AnalyzeAndFix(LONG op_priority) noexcept override;
-    STDMETHODIMP Subscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP UnSubscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP get_BusyStatus(LONG *status_flags) noexcept override;
-    STDMETHODIMP get_LastRun(DATE *last_run) noexcept override;
     // IZt2WebBrowserCleaner
     STDMETHODIMP get_SelectedBrowsers(ULONG *selected_browsers) noexcept override;
     STDMETHODIMP put_SelectedBrowsers(ULONG selected_browsers) noexcept override;

@@ -1,16 +1,7 @@
 #include "tools/duplicates/Zt2MD5Browser.h"
 
-// Not built yet: every member answers E_NOTIMPL.
-STDMETHODIMP CZt2MD5Browser::Analyze(LONG) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::Stop(LONG) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::GetAdvice(BSTR*) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::GetResults(BSTR*) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::Fix(BSTR, LONG) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::AnalyzeAndFix(LONG) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::Subscribe(BSTR, BSTR) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::UnSubscribe(BSTR, BSTR) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::get_BusyStatus(LONG*) noexcept { return E_NOTIMPL; }
-STDMETHODIMP CZt2MD5Browser::get_LastRun(DATE*) noexcept { return E_NOTIMPL; }
+// Not built yet: the runs and every member of the tool's own interface answer E_NOTIMPL; the
+// members all tools share come from the tool base.
 STDMETHODIMP CZt2MD5Browser::get_RecyclerOptions(LONG*) noexcept { return E_NOTIMPL; }
 STDMETHODIMP CZt2MD5Browser::put_RecyclerOptions(LONG) noexcept { return E_NOTIMPL; }
 STDMETHODIMP CZt2MD5Browser::get_TextDocuments(BSTR*) noexcept { return E_NOTIMPL; }

@@ -1,24 +1,19 @@
 #pragma once
 // CZt2MD5Browser: the duplicate-file finder.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/ToolBase.h"
 #include "QSState_h.h"
 
-class CZt2MD5Browser final : public qs::ComObject<CZt2MD5Browser, IZt2MD5Browser>
+class CZt2MD5Browser final : public qs::CZt2ToolBase<CZt2MD5Browser, IZt2MD5Browser>
 {
 public:
     static constexpr const IID* kDispatchInterfaces[] = {&IID_IZt2MD5Browser, &IID_IZT2Tool};
+    static constexpr qs::ToolSettings kToolSettings = {
+        .lastRunValue = L"RecycleLastRun",
+        .emptyBlobError = E_UNEXPECTED,
+        .busyStatusRunsBusyCheck = true,
+        .busyStatusChecksNull = false,
+    };
 
-    // IZT2Tool
-    STDMETHODIMP Analyze(LONG op_priority) noexcept override;
-    STDMETHODIMP Stop(LONG op_priority) noexcept override;
-    STDMETHODIMP GetAdvice(BSTR *serialized_data) noexcept override;
-    STDMETHODIMP GetResults(BSTR *serialized_data) noexcept override;
-    STDMETHODIMP Fix(BSTR serialized_advice, LONG op_priority) noexcept override;
-    STDMETHODIMP AnalyzeAndFix(LONG op_priority) noexcept override;
-    STDMETHODIMP Subscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP UnSubscribe(BSTR computer_name, BSTR connection_id) noexcept override;
-    STDMETHODIMP get_BusyStatus(LONG *status_flags) noexcept override;
-    STDMETHODIMP get_LastRun(DATE *last_run) noexcept override;
     // IZt2MD5Browser
     STDMETHODIMP get_RecyclerOptions(LONG *recycler_options) noexcept override;
     STDMETHODIMP put_RecyclerOptions(LONG recycler_options) noexcept override;

@@ -14,7 +14,6 @@ public:
         .emptyBlobError = E_INVALIDARG,
         .busyStatusRunsBusyCheck = false,
         .busyStatusChecksNull = true,
-        .workerCom = {},
     };
 
     // The shredder has no analysis: only Fix starts a run.
