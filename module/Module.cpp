@@ -83,6 +83,10 @@ HRESULT CZt2StateModule::FactoryFor(size_t index, IClassFactory** factory) noexc
 
 void CZt2StateModule::Term() noexcept
 {
+    // Only an idle module lets go of its class objects: a live singleton tool would wait for its
+    // worker thread in its final release, which must never happen under the loader lock.
+    if (GetLockCount() != 0)
+        return;
     for (auto& factory : m_factories)
         factory.Reset();
     m_git.Reset();
