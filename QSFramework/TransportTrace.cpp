@@ -7,24 +7,6 @@
 
 namespace qs
 {
-namespace
-{
-
-// The process trace log. The module has no trace log yet, so the lines go nowhere for now.
-class ProcessTrace final : public ITransportTrace
-{
-public:
-    void Step(std::uint32_t, const wchar_t*, int, std::wstring_view) noexcept override {}
-    void EntryExit(const wchar_t*, int, bool) noexcept override {}
-};
-
-} // namespace
-
-ITransportTrace& ProcessTransportTrace() noexcept
-{
-    static ProcessTrace trace;
-    return trace;
-}
 
 std::wstring FormatTraceText(const wchar_t* format, ...) noexcept
 {

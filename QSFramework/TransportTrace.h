@@ -24,7 +24,9 @@ public:
     virtual void EntryExit(const wchar_t* function, int line, bool enter) noexcept = 0;
 };
 
-// The process trace log.
+// Where a transport made without a sink of its own writes: in the module, the process trace log
+// (ProcessTransportTrace.cpp). A program that builds the transport without the module supplies
+// its own.
 ITransportTrace& ProcessTransportTrace() noexcept;
 
 // printf-style formatting of one trace text ("%ls" for wide strings); empty when formatting fails.

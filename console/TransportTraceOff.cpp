@@ -1,0 +1,24 @@
+// qsctl keeps no trace log: the mailslot transport's diagnostic lines are dropped.
+#include "QSFramework/TransportTrace.h"
+
+namespace qs
+{
+namespace
+{
+
+class DroppedLines final : public ITransportTrace
+{
+public:
+    void Step(std::uint32_t, const wchar_t*, int, std::wstring_view) noexcept override {}
+    void EntryExit(const wchar_t*, int, bool) noexcept override {}
+};
+
+} // namespace
+
+ITransportTrace& ProcessTransportTrace() noexcept
+{
+    static DroppedLines sink;
+    return sink;
+}
+
+} // namespace qs
