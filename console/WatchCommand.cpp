@@ -1,13 +1,12 @@
 // qsctl watch: prints the notifications the module's tools and report jobs send to a mailslot.
 #include <windows.h>
 
-#include <atomic>
 #include <cwchar>
 #include <optional>
 #include <string>
 
-#include "QSFramework/Handles.h"
 #include "QSFramework/HResult.h"
+#include "console/ConsoleStop.h"
 #include "console/Watch.h"
 #include "console/core/Cli.h"
 #include "console/core/Report.h"
@@ -16,44 +15,6 @@ namespace qsctl
 {
 namespace
 {
-
-std::atomic<HANDLE> g_stopEvent{nullptr};
-
-BOOL WINAPI OnConsoleControl(DWORD type)
-{
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT)
-        return FALSE;
-    const HANDLE stop = g_stopEvent.load();
-    return stop && ::SetEvent(stop);
-}
-
-// A manual-reset event that Ctrl+C, Ctrl+Break and closing the console window signal while the
-// handler is installed.
-class ConsoleStop
-{
-public:
-    ConsoleStop() noexcept : m_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        if (!m_event)
-            return;
-        g_stopEvent.store(m_event.Get());
-        m_installed = ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
-    }
-    ConsoleStop(const ConsoleStop&) = delete;
-    ConsoleStop& operator=(const ConsoleStop&) = delete;
-    ~ConsoleStop()
-    {
-        if (m_installed)
-            ::SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
-        g_stopEvent.store(nullptr);
-    }
-
-    HANDLE Event() const noexcept { return m_event.Get(); }
-
-private:
-    qs::UniqueHandle m_event;
-    bool m_installed = false;
-};
 
 // A whole number from 1.
 std::optional<std::size_t> ParseCount(const std::wstring& text)

@@ -84,7 +84,27 @@ std::wstring QsctlPath()
     return qsctl::UnixPathToWindows(buildDir) + L"\\console\\qsctl.exe";
 }
 
-QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment)
+namespace
+{
+
+// The child's standard input: a pipe holding input and then its end.
+bool FillInputPipe(qs::UniqueHandle& childEnd, const std::string& input)
+{
+    qs::UniqueHandle writeEnd;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    if (!::CreatePipe(childEnd.Put(), writeEnd.Put(), &inherit, static_cast<DWORD>(input.size() + 4096)) ||
+        !::SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, 0))
+        return false;
+    DWORD written = 0;
+    return input.empty() || (::WriteFile(writeEnd.Get(), input.data(), static_cast<DWORD>(input.size()), &written,
+                                         nullptr) &&
+                             written == input.size());
+}
+
+} // namespace
+
+QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment,
+                         const std::optional<std::string>& input)
 {
     QsctlRun run;
     const std::wstring exe = QsctlPath();
@@ -95,7 +115,8 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
 
     Pipe out;
     Pipe err;
-    if (!out.Create() || !err.Create())
+    qs::UniqueHandle in;
+    if (!out.Create() || !err.Create() || (input && !FillInputPipe(in, *input)))
     {
         ADD_FAILURE() << "CreatePipe failed: " << ::GetLastError();
         return run;
@@ -105,6 +126,7 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = out.write.Get();
     startup.hStdError = err.write.Get();
+    startup.hStdInput = in.Get();
     PROCESS_INFORMATION process{};
     std::wstring environment = EnvironmentBlock(extraEnvironment);
     const BOOL started = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
@@ -112,6 +134,7 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     const DWORD startError = ::GetLastError();
     out.write.Reset();
     err.write.Reset();
+    in.Reset();
     if (!started)
     {
         ADD_FAILURE() << "CreateProcessW of qsctl.exe failed: " << startError;

@@ -3,6 +3,7 @@
 // its exit code and both outputs.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ struct QsctlRun
 std::wstring QsctlPath();
 
 // extraEnvironment: "NAME=value" entries added to this process's environment for the child.
-QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment = {});
+// input: bytes the child reads from a pipe on its standard input; without it, it has none.
+QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment = {},
+                         const std::optional<std::string>& input = std::nullopt);
 
 // The UTF-8 form of text, to compare with what qsctl wrote to a pipe.
 std::string Utf8(const std::wstring& text);

@@ -1,0 +1,135 @@
+// qsctl shred run as its own process against the registered shredder, on files made for each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QsctlProcess.h"
+#include "support/TempFolder.h"
+
+namespace
+{
+
+using qs::test::FileExists;
+
+class QsctlShred : public testing::Test
+{
+protected:
+    std::wstring Write(const std::wstring& name, std::size_t size)
+    {
+        return m_folder.WriteFile(name, std::string(size, 'x'));
+    }
+    std::wstring Missing(const std::wstring& name) const { return m_folder / name; }
+
+    qs::test::TempFolder m_folder;
+};
+
+// A Windows path as a JSON string literal: backslashes doubled.
+std::string JsonPath(const std::wstring& path)
+{
+    std::string literal = "\"";
+    for (const char c : Utf8(path))
+        literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return literal + "\"";
+}
+
+bool Contains(const std::string& text, const std::wstring& part) { return text.find(Utf8(part)) != std::string::npos; }
+
+TEST_F(QsctlShred, ShredsTheFilesAndReportsTheMissingOneWithAFailingExitCode)
+{
+    const std::wstring a = Write(L"a.txt", 2500);
+    const std::wstring b = Write(L"b b.bin", 4096);
+    const std::wstring missing = Missing(L"missing.txt");
+
+    const QsctlRun run = RunQsctlProcess({L"shred", L"--yes", a, missing, b});
+
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_FALSE(FileExists(b));
+    EXPECT_EQ(run.out, Utf8(a + L" (2.4 KB): shredded\n" + missing +
+                            L" (size unknown): File not found (0x80070002)\n" + b +
+                            L" (4.0 KB): shredded\nShredded 2 of 3 files, 6.4 KB in total; 1 failed.\n"));
+    // The progress reached the end on standard error, which is a pipe here: one line per change.
+    EXPECT_TRUE(Contains(run.err, L"[100%]")) << run.err;
+    EXPECT_TRUE(Contains(run.err, L"[  0%] " + a)) << run.err;
+}
+
+TEST_F(QsctlShred, AllShreddedExitsWithSuccess)
+{
+    const std::wstring a = Write(L"a.txt", 10);
+    const QsctlRun run = RunQsctlProcess({L"shred", a, L"--yes"});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_EQ(run.out, Utf8(a + L" (0.0 KB): shredded\nShredded 1 file, 0.0 KB in total.\n"));
+}
+
+TEST_F(QsctlShred, JsonGivesTheDecodedResults)
+{
+    const std::wstring a = Write(L"a.txt", 1024);
+    const std::wstring missing = Missing(L"missing.txt");
+
+    const QsctlRun run = RunQsctlProcess({L"shred", L"--yes", L"--json", a, missing});
+
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_FALSE(FileExists(a));
+    ASSERT_EQ(run.out.rfind("{\"count\":2,\"entries\":[{\"path\":" + JsonPath(a) + ",\"size\":1024,\"lastWrite\":\"", 0),
+              0u)
+        << run.out;
+    EXPECT_NE(run.out.find("Z\",\"outcome\":{\"hresult\":\"0x00000000\",\"text\":\"shredded\"}}"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"size\":null,\"lastWrite\":null,\"outcome\":{\"hresult\":\"0x80070002\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("],\"shredded\":1,\"failed\":1,\"bytes\":1024}\n"), std::string::npos) << run.out;
+}
+
+TEST_F(QsctlShred, WithoutYesAndNoTerminalNothingIsShredded)
+{
+    const std::wstring a = Write(L"a.txt", 100);
+    const std::wstring b = Write(L"b.txt", 100);
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> input;
+    } cases[] = {
+        {"no standard input", std::nullopt},
+        // A "y" in a pipe is nobody's answer.
+        {"a yes piped in", std::string("y\r\n")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QsctlRun run = RunQsctlProcess({L"shred", a, b}, {}, c.input);
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_TRUE(FileExists(a));
+        EXPECT_TRUE(FileExists(b));
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Contains(run.err, L"standard input is not a terminal")) << run.err;
+        EXPECT_TRUE(Contains(run.err, L"--yes")) << run.err;
+    }
+}
+
+TEST_F(QsctlShred, BadArgumentsShredNothing)
+{
+    const std::wstring a = Write(L"a.txt", 100);
+    const struct
+    {
+        const char* name;
+        std::vector<std::wstring> args;
+        std::wstring message;
+    } cases[] = {
+        {"no file", {L"shred", L"--yes"}, L"usage: qsctl shred"},
+        {"a path with the list separator", {L"shred", L"--yes", a + L"|" + a}, L"cannot contain '|'"},
+        {"an empty path", {L"shred", L"--yes", a, L""}, L"an empty path"},
+        {"priority not a number", {L"shred", L"--yes", L"--priority", L"high", a}, L"--priority needs a whole number"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QsctlRun run = RunQsctlProcess(c.args);
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_TRUE(FileExists(a));
+    }
+}
+
+} // namespace
