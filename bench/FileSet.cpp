@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "QSFramework/Handles.h"
 #include "QSFramework/HResult.h"
+#include "QSFramework/Handles.h"
 
 namespace bench
 {
@@ -14,8 +14,8 @@ constexpr DWORD kChunk = 1 << 20;
 
 HRESULT WriteFileOfSize(const std::wstring& path, std::uint64_t size, const std::vector<char>& chunk)
 {
-    qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
+    qs::UniqueFile file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     RETURN_LAST_ERROR_IF(!file);
     for (std::uint64_t done = 0; done < size;)
     {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "QSFramework/Handles.h"
 #include "QSFramework/HResult.h"
+#include "QSFramework/Handles.h"
 #include "filesystem/SecureOverwrite.h"
 
 namespace bench
@@ -17,7 +17,8 @@ HRESULT WritePass(HANDLE file, std::uint64_t size, const BYTE (&block)[qs::kOver
     RETURN_IF_WIN32_BOOL_FALSE(::SetFilePointerEx(file, start, nullptr, FILE_BEGIN));
     for (std::uint64_t done = 0; done < size;)
     {
-        const DWORD part = size - done < qs::kOverwriteBlockSize ? static_cast<DWORD>(size - done) : qs::kOverwriteBlockSize;
+        const DWORD part =
+            size - done < qs::kOverwriteBlockSize ? static_cast<DWORD>(size - done) : qs::kOverwriteBlockSize;
         DWORD written = 0;
         RETURN_IF_WIN32_BOOL_FALSE(::WriteFile(file, block, part, &written, nullptr));
         RETURN_HR_IF(E_FAIL, written == 0);

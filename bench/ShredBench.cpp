@@ -7,8 +7,8 @@
 //   shredder    the registered shredder through COM: Fix, then BusyStatus until it reads 0
 //   subscribed  the same with a subscriber that receives and decodes every notification
 // Throughput counts the bytes of the files; the ratio is the shredder's over the raw loop's.
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -158,8 +158,8 @@ int Run(const Options& options)
                 if (const HRESULT hr = TimeVariant(static_cast<Variant>(variant), *spec, options.folder, timing);
                     FAILED(hr))
                 {
-                    std::fwprintf(stderr, L"shred_bench: %ls on the %ls set failed: 0x%08X\n",
-                                  kVariantNames[variant], spec->name.c_str(), static_cast<unsigned>(hr));
+                    std::fwprintf(stderr, L"shred_bench: %ls on the %ls set failed: 0x%08X\n", kVariantNames[variant],
+                                  spec->name.c_str(), static_cast<unsigned>(hr));
                     return 1;
                 }
                 PrintTiming(label.c_str(), spec->name.c_str(), static_cast<Variant>(variant), timing, raw);

@@ -1,8 +1,8 @@
 #include "ShredderRun.h"
 
 #include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
 #include "QSFramework/HResult.h"
+#include "QSFramework/Handles.h"
 #include "QSFramework/ListText.h"
 #include "QSFramework/NotificationDecoder.h"
 #include "QSFramework/qs_ipc.h"
@@ -23,7 +23,7 @@ constexpr std::uint32_t kFinishedEvent = 15;
 
 class Client
 {
-public:
+  public:
     HRESULT Create()
     {
         return ::CoCreateInstance(CLSID_QSFileShredder, nullptr, CLSCTX_INPROC_SERVER, IID_IZt2FileShredder,
@@ -32,8 +32,8 @@ public:
 
     HRESULT Subscribe()
     {
-        m_name = L"qs_shred_bench_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-                 std::to_wstring(::GetTickCount64());
+        m_name =
+            L"qs_shred_bench_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount64());
         RETURN_IF_WIN32_ERROR(m_receiver.StartListening(m_name, false));
         qs::UniqueBstr computer(::SysAllocString(L""));
         qs::UniqueBstr connection(::SysAllocString(m_name.c_str()));
@@ -80,8 +80,8 @@ public:
     {
         qs::UniqueBstr blob;
         RETURN_IF_FAILED(m_shredder->GetResults(blob.Put()));
-        const auto entries = qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()),
-                                                    ::SysStringByteLen(blob.Get()));
+        const auto entries =
+            qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()), ::SysStringByteLen(blob.Get()));
         RETURN_HR_IF(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), !entries);
         failed = 0;
         for (const qs::ShredEntry& entry : *entries)
@@ -98,7 +98,7 @@ public:
         m_shredder->UnSubscribe(computer.Get(), connection.Get());
     }
 
-private:
+  private:
     // Receives and decodes what has arrived; ended: the shredder's end status was among it.
     HRESULT Drain(std::size_t& notifications, bool& ended)
     {

@@ -12,8 +12,8 @@ namespace bench
 
 struct ShredderRunResult
 {
-    double seconds = 0;         // from Fix until the run was seen to end
-    std::size_t failed = 0;     // entries of the results blob that were not shredded
+    double seconds = 0;     // from Fix until the run was seen to end
+    std::size_t failed = 0; // entries of the results blob that were not shredded
     std::size_t notifications = 0;
 };
 

@@ -28,7 +28,7 @@ std::wstring UniqueMailslotName()
 // A subscription of this process's mailslot to the shredder, undone when it goes.
 class ShredSubscription
 {
-public:
+  public:
     ShredSubscription(IZt2FileShredder& shredder, std::wstring name) : m_shredder(shredder), m_name(std::move(name)) {}
     ShredSubscription(const ShredSubscription&) = delete;
     ShredSubscription& operator=(const ShredSubscription&) = delete;
@@ -47,7 +47,7 @@ public:
         return hr;
     }
 
-private:
+  private:
     HRESULT Call(HRESULT (STDMETHODCALLTYPE IZt2FileShredder::*member)(BSTR, BSTR))
     {
         qs::UniqueBstr computer;
@@ -87,7 +87,8 @@ void ShredSession::Listen(ShredSubscription& subscription)
     }
     m_listening = SUCCEEDED(hr);
     if (!m_listening)
-        m_context.err.WriteLine(L"qsctl shred: no progress display: " + FormatFailure(operation, hr, DescribeHResult(hr)));
+        m_context.err.WriteLine(L"qsctl shred: no progress display: " +
+                                FormatFailure(operation, hr, DescribeHResult(hr)));
 }
 
 HRESULT ShredSession::Start()

@@ -29,16 +29,15 @@ struct ShredSessionResult
 
 class ShredSession
 {
-public:
-    ShredSession(CommandContext& context, IZt2FileShredder& shredder, std::vector<std::wstring> paths,
-                 LONG priority);
+  public:
+    ShredSession(CommandContext& context, IZt2FileShredder& shredder, std::vector<std::wstring> paths, LONG priority);
 
     // Runs the shredder over the paths until the run ends. stop (Ctrl+C) asks the shredder to stop
     // and the run is still waited for. A failure names its call in FailedOperation().
     HRESULT Run(HANDLE stop, ShredSessionResult& result);
     const std::wstring& FailedOperation() const noexcept { return m_failedOperation; }
 
-private:
+  private:
     void Listen(ShredSubscription& subscription);
     HRESULT Start();
     HRESULT Follow(HANDLE stop, ShredProgress& progress);
@@ -53,7 +52,7 @@ private:
     std::vector<std::wstring> m_paths;
     LONG m_priority;
     qs::CMailSlotTransport m_receiver;
-    bool m_listening = false; // the mailslot exists and the shredder sends to it
+    bool m_listening = false;  // the mailslot exists and the shredder sends to it
     bool m_stopWanted = false; // Ctrl+C was pressed
     bool m_stopAsked = false;  // and the shredder was asked to stop
     std::wstring m_failedOperation;

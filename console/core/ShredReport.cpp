@@ -30,7 +30,10 @@ std::wstring BriefHResultText(HRESULT hr)
     return text;
 }
 
-bool IsShredded(const qs::ShredEntry& entry) noexcept { return entry.outcome == S_OK; }
+bool IsShredded(const qs::ShredEntry& entry) noexcept
+{
+    return entry.outcome == S_OK;
+}
 
 std::wstring ShredOutcomeText(const qs::ShredEntry& entry)
 {
@@ -68,8 +71,8 @@ std::wstring FormatShredSummary(const std::vector<qs::ShredEntry>& entries)
     }
     const std::size_t failed = entries.size() - shredded;
     std::wstring summary = L"Shredded ";
-    summary += failed == 0 ? Plural(shredded, L"file")
-                           : std::to_wstring(shredded) + L" of " + Plural(entries.size(), L"file");
+    summary +=
+        failed == 0 ? Plural(shredded, L"file") : std::to_wstring(shredded) + L" of " + Plural(entries.size(), L"file");
     summary += L", " + qs::FormatSize(bytes) + L" in total";
     if (failed > 0)
         summary += L"; " + std::to_wstring(failed) + L" failed";
@@ -85,8 +88,8 @@ std::optional<std::wstring> FileTimeToIso8601(std::uint64_t fileTime)
     if (!::FileTimeToSystemTime(&time, &utc))
         return std::nullopt;
     wchar_t text[40];
-    int length = std::swprintf(text, 40, L"%04u-%02u-%02uT%02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay,
-                               utc.wHour, utc.wMinute, utc.wSecond);
+    int length = std::swprintf(text, 40, L"%04u-%02u-%02uT%02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+                               utc.wMinute, utc.wSecond);
     if (const auto fraction = static_cast<unsigned>(fileTime % 10000000); fraction != 0 && length > 0)
         length += std::swprintf(text + length, 40 - length, L".%07u", fraction);
     if (length <= 0)

@@ -13,7 +13,7 @@ using qs::test::FileExists;
 
 class QsctlShred : public testing::Test
 {
-protected:
+  protected:
     std::wstring Write(const std::wstring& name, std::size_t size)
     {
         return m_folder.WriteFile(name, std::string(size, 'x'));
@@ -32,7 +32,10 @@ std::string JsonPath(const std::wstring& path)
     return literal + "\"";
 }
 
-bool Contains(const std::string& text, const std::wstring& part) { return text.find(Utf8(part)) != std::string::npos; }
+bool Contains(const std::string& text, const std::wstring& part)
+{
+    return text.find(Utf8(part)) != std::string::npos;
+}
 
 TEST_F(QsctlShred, ShredsTheFilesAndReportsTheMissingOneWithAFailingExitCode)
 {
@@ -45,9 +48,8 @@ TEST_F(QsctlShred, ShredsTheFilesAndReportsTheMissingOneWithAFailingExitCode)
     EXPECT_EQ(run.exitCode, 1u) << run.err;
     EXPECT_FALSE(FileExists(a));
     EXPECT_FALSE(FileExists(b));
-    EXPECT_EQ(run.out, Utf8(a + L" (2.4 KB): shredded\n" + missing +
-                            L" (size unknown): File not found (0x80070002)\n" + b +
-                            L" (4.0 KB): shredded\nShredded 2 of 3 files, 6.4 KB in total; 1 failed.\n"));
+    EXPECT_EQ(run.out, Utf8(a + L" (2.4 KB): shredded\n" + missing + L" (size unknown): File not found (0x80070002)\n" +
+                            b + L" (4.0 KB): shredded\nShredded 2 of 3 files, 6.4 KB in total; 1 failed.\n"));
     // The progress reached the end on standard error, which is a pipe here: one line per change.
     EXPECT_TRUE(Contains(run.err, L"[100%]")) << run.err;
     EXPECT_TRUE(Contains(run.err, L"[  0%] " + a)) << run.err;
@@ -71,8 +73,8 @@ TEST_F(QsctlShred, JsonGivesTheDecodedResults)
 
     EXPECT_EQ(run.exitCode, 1u) << run.err;
     EXPECT_FALSE(FileExists(a));
-    ASSERT_EQ(run.out.rfind("{\"count\":2,\"entries\":[{\"path\":" + JsonPath(a) + ",\"size\":1024,\"lastWrite\":\"", 0),
-              0u)
+    ASSERT_EQ(
+        run.out.rfind("{\"count\":2,\"entries\":[{\"path\":" + JsonPath(a) + ",\"size\":1024,\"lastWrite\":\"", 0), 0u)
         << run.out;
     EXPECT_NE(run.out.find("Z\",\"outcome\":{\"hresult\":\"0x00000000\",\"text\":\"shredded\"}}"), std::string::npos)
         << run.out;

@@ -89,10 +89,10 @@ TEST(QsctlShredProgress, OtherToolsAndEventsChangeNothing)
 {
     qsctl::ShredProgress progress({L"C:\\a"});
     Follow(progress, {
-                         {Status(12), 0, L"", 0, ShredRunEnd::Running},            // temp cleaner finished
-                         {Text(40, L"x", 2005), 0, L"", 0, ShredRunEnd::Running},  // temp cleaner progress
+                         {Status(12), 0, L"", 0, ShredRunEnd::Running},           // temp cleaner finished
+                         {Text(40, L"x", 2005), 0, L"", 0, ShredRunEnd::Running}, // temp cleaner progress
                          {Text(0, L"Started"), 0, L"C:\\a", 0, ShredRunEnd::Running},
-                         {Status(3), 0, L"C:\\a", 0, ShredRunEnd::Running},        // duplicate scan finished
+                         {Status(3), 0, L"C:\\a", 0, ShredRunEnd::Running}, // duplicate scan finished
                      });
 }
 

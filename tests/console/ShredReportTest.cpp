@@ -59,7 +59,8 @@ TEST(ShredReport, SummaryCountsFilesAndTheBytesShredded)
         {"failures are counted, their bytes are not",
          {Entry(L"a", 2048, S_OK), Entry(L"b", 4096, E_FAIL), Entry(L"c", qs::kUnknownSize, 0x80070002)},
          L"Shredded 1 of 3 files, 2.0 KB in total; 2 failed."},
-        {"nothing shredded", {Entry(L"c", qs::kUnknownSize, 0x80070002)},
+        {"nothing shredded",
+         {Entry(L"c", qs::kUnknownSize, 0x80070002)},
          L"Shredded 0 of 1 file, 0.0 KB in total; 1 failed."},
     };
     for (const auto& c : cases)
@@ -79,7 +80,7 @@ TEST(ShredReport, LastWriteTimesAreIso8601InUtc)
         {kUnixEpoch, L"1970-01-01T00:00:00Z"},
         {kUnixEpoch + 1, L"1970-01-01T00:00:00.0000001Z"},
         {kUnixEpoch + 86400ull * 10000000 * 366 + 5000000, L"1971-01-02T00:00:00.5000000Z"},
-        {0, std::nullopt}, // unknown
+        {0, std::nullopt},     // unknown
         {~0ull, std::nullopt}, // beyond what the system converts
     };
     for (const auto& c : cases)
@@ -109,7 +110,8 @@ TEST(ShredReport, JsonHoldsEveryEntryWithUnknownSizeAndTimeAsNull)
 
 TEST(ShredReport, JsonOfNoEntries)
 {
-    EXPECT_EQ(qsctl::ShredResultsJson({}).Text(), L"{\"count\":0,\"entries\":[],\"shredded\":0,\"failed\":0,\"bytes\":0}");
+    EXPECT_EQ(qsctl::ShredResultsJson({}).Text(),
+              L"{\"count\":0,\"entries\":[],\"shredded\":0,\"failed\":0,\"bytes\":0}");
 }
 
 } // namespace
