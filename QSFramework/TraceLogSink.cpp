@@ -5,6 +5,12 @@ namespace qs
 
 static_assert(kTransportTraceLevel == kTraceLevelDetail);
 
+bool CTraceLogSink::Enabled(std::uint32_t level) noexcept
+{
+    CQSTrace* log = Log();
+    return log && log->Enabled(level);
+}
+
 void CTraceLogSink::Step(std::uint32_t level, const wchar_t* function, int line, std::wstring_view text) noexcept
 {
     CQSTrace* log = Log();

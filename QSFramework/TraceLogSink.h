@@ -15,6 +15,7 @@ public:
     CTraceLogSink() noexcept = default;
     explicit CTraceLogSink(CQSTrace& trace) noexcept : m_trace(&trace) {}
 
+    bool Enabled(std::uint32_t level) noexcept override;
     void Step(std::uint32_t level, const wchar_t* function, int line, std::wstring_view text) noexcept override;
     void EntryExit(const wchar_t* function, int line, bool enter) noexcept override;
 

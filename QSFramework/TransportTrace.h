@@ -2,6 +2,7 @@
 // Where the mailslot transport writes its diagnostic lines. The transport talks to this small
 // interface only, so its lines can be watched without a trace file, and the process trace log
 // stays the one place that decides what is written.
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class ITransportTrace
 {
 public:
     virtual ~ITransportTrace() = default;
+    // Whether step lines of this level are written at all, so their texts need not be made.
+    virtual bool Enabled(std::uint32_t) noexcept { return true; }
     // One step line of a transport method (function: its qualified name).
     virtual void Step(std::uint32_t level, const wchar_t* function, int line, std::wstring_view text) noexcept = 0;
     // The "*** ENTER ***" or "*** LEAVE ***" line of a transport method.
@@ -31,6 +34,7 @@ ITransportTrace& ProcessTransportTrace() noexcept;
 
 // printf-style formatting of one trace text ("%ls" for wide strings); empty when formatting fails.
 std::wstring FormatTraceText(const wchar_t* format, ...) noexcept;
+std::wstring FormatTraceTextV(const wchar_t* format, va_list args) noexcept;
 
 // Writes "*** ENTER ***" when made and "*** LEAVE ***" when it goes out of scope.
 class TransportTraceScope

@@ -1,5 +1,6 @@
 #include "QSFramework/qs_ipc.h"
 
+#include <cstdarg>
 #include <new>
 #include <utility>
 
@@ -12,7 +13,10 @@ namespace
 
 constexpr DWORD kReadTimeoutMs = 1 * 1000;
 
-const wchar_t* TrueFalse(bool value) noexcept { return value ? L"TRUE" : L"FALSE"; }
+const wchar_t* TrueFalse(bool value) noexcept
+{
+    return value ? L"TRUE" : L"FALSE";
+}
 
 } // namespace
 
@@ -63,8 +67,14 @@ CMailSlotTransport::~CMailSlotTransport()
     Disconnect();
 }
 
-void CMailSlotTransport::Step(const wchar_t* function, int line, std::wstring_view text) noexcept
+void CMailSlotTransport::Step(const wchar_t* function, int line, const wchar_t* format, ...) noexcept
 {
+    if (!m_Trace.Enabled(kTransportTraceLevel))
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::wstring text = FormatTraceTextV(format, args);
+    va_end(args);
     m_Trace.Step(kTransportTraceLevel, function, line, text);
 }
 
@@ -82,9 +92,9 @@ DWORD CMailSlotTransport::StartListening(std::wstring_view name, bool remote) no
         {
             const DWORD error = ::GetLastError();
             Step(kFunction, __LINE__,
-                 FormatTraceText(L"Return code from CreateMailslot(mailslot_name.c_str(), 0, 1 * 1000, NULL) == "
-                                 L"INVALID_HANDLE_VALUE.  Microsoft Error Code=%u",
-                                 error));
+                 L"Return code from CreateMailslot(mailslot_name.c_str(), 0, 1 * 1000, NULL) == "
+                 L"INVALID_HANDLE_VALUE.  Microsoft Error Code=%u",
+                 error);
             return error;
         }
         return OpenMessageArrivedEvent(kFunction, name);
@@ -106,28 +116,26 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
         {
             m_Remote = false;
             mailslot_name = LocalMailslotPath(name);
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"Mailslot name for local connecton == %ls", mailslot_name.c_str()));
+            Step(kFunction, __LINE__, L"Mailslot name for local connecton == %ls", mailslot_name.c_str());
         }
         else
         {
             m_Remote = true;
             mailslot_name = RemoteMailslotPath(computerName, name);
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"Mailslot name for remote connecton == %ls", mailslot_name.c_str()));
+            Step(kFunction, __LINE__, L"Mailslot name for remote connecton == %ls", mailslot_name.c_str());
         }
         // Any number of senders write to one mailslot; a platform that checks the sharing of
         // mailslot opens (Wine does) needs every sender to share writing too.
-        m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!m_Mailslot)
         {
             const DWORD error = ::GetLastError();
             Step(kFunction, __LINE__,
-                 FormatTraceText(L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
-                                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
-                                 L"Error Code=%u",
-                                 error));
+                 L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
+                 L"Error Code=%u",
+                 error);
             return error;
         }
         return OpenMessageArrivedEvent(kFunction, name);
@@ -141,17 +149,16 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
 DWORD CMailSlotTransport::OpenMessageArrivedEvent(const wchar_t* function, std::wstring_view name)
 {
     m_MessageArrivedEventName = MessageArrivedEventName(name);
-    Step(function, __LINE__,
-         FormatTraceText(L"m_MessageArrivedEventName == %ls", m_MessageArrivedEventName.c_str()));
+    Step(function, __LINE__, L"m_MessageArrivedEventName == %ls", m_MessageArrivedEventName.c_str());
     // Auto-reset and not signalled; an event of that name that exists already is opened.
     m_hMessageArrivedEvent.Reset(::CreateEventW(nullptr, FALSE, FALSE, m_MessageArrivedEventName.c_str()));
     if (!m_hMessageArrivedEvent)
     {
         const DWORD error = ::GetLastError();
         Step(function, __LINE__,
-             FormatTraceText(L"Call to CreateEvent(NULL, FALSE, FALSE, (LPCWSTR)m_MessageArrivedEventName.c_str()) "
-                             L"failed.  Microsoft Error Code = %u",
-                             error));
+             L"Call to CreateEvent(NULL, FALSE, FALSE, (LPCWSTR)m_MessageArrivedEventName.c_str()) "
+             L"failed.  Microsoft Error Code = %u",
+             error);
         return error;
     }
     return ERROR_SUCCESS;
@@ -166,21 +173,19 @@ DWORD CMailSlotTransport::SendMessage(const ByteBuffer& message) noexcept
         const ByteBuffer buffer = FrameMessage(m_MessageNumber, message);
         if (buffer.size() > kRemoteMessageLimit && m_Remote)
         {
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"*** ERROR *** Message to send exceeds supported maximum length: size == %u",
-                                 static_cast<unsigned>(buffer.size())));
+            Step(kFunction, __LINE__, L"*** ERROR *** Message to send exceeds supported maximum length: size == %u",
+                 static_cast<unsigned>(buffer.size()));
         }
         DWORD count = 0;
         if (!::WriteFile(m_Mailslot.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
         {
             const DWORD error = ::GetLastError();
             Step(kFunction, __LINE__,
-                 FormatTraceText(L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, "
-                                 L"NULL) == false.  Microsoft Error Code=%u",
-                                 error));
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"(DWORD)buffer.size() = %u; count=%u", static_cast<unsigned>(buffer.size()),
-                                 static_cast<unsigned>(count)));
+                 L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, "
+                 L"NULL) == false.  Microsoft Error Code=%u",
+                 error);
+            Step(kFunction, __LINE__, L"(DWORD)buffer.size() = %u; count=%u", static_cast<unsigned>(buffer.size()),
+                 static_cast<unsigned>(count));
             return error;
         }
         Step(kFunction, __LINE__, L"Increment the message number");
@@ -188,8 +193,8 @@ DWORD CMailSlotTransport::SendMessage(const ByteBuffer& message) noexcept
         if (!m_Remote)
         {
             const BOOL signalled = ::SetEvent(m_hMessageArrivedEvent.Get());
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"Return code from SetEvent(m_hMessageArrivedEvent) == %ls", TrueFalse(signalled)));
+            Step(kFunction, __LINE__, L"Return code from SetEvent(m_hMessageArrivedEvent) == %ls",
+                 TrueFalse(signalled));
         }
         return ERROR_SUCCESS;
     }
@@ -208,13 +213,13 @@ DWORD CMailSlotTransport::HasMessage(bool& exists) noexcept
     {
         const DWORD error = ::GetLastError();
         Step(kFunction, __LINE__,
-             FormatTraceText(L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
-                             L"Microsoft Error Code=%u",
-                             error));
+             L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
+             L"Microsoft Error Code=%u",
+             error);
         return error;
     }
     exists = size != MAILSLOT_NO_MESSAGE;
-    Step(kFunction, __LINE__, FormatTraceText(L"Message exists == %ls", TrueFalse(exists)));
+    Step(kFunction, __LINE__, L"Message exists == %ls", TrueFalse(exists));
     return ERROR_SUCCESS;
 }
 
@@ -229,9 +234,9 @@ DWORD CMailSlotTransport::GetMessage(ByteBuffer& message, bool& nothingDelivered
     {
         const DWORD error = ::GetLastError();
         Step(kFunction, __LINE__,
-             FormatTraceText(L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
-                             L"Microsoft Error Code=%u",
-                             error));
+             L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
+             L"Microsoft Error Code=%u",
+             error);
         return error;
     }
     if (size == MAILSLOT_NO_MESSAGE)
@@ -240,7 +245,7 @@ DWORD CMailSlotTransport::GetMessage(ByteBuffer& message, bool& nothingDelivered
         nothingDelivered = true;
         return ERROR_SUCCESS;
     }
-    Step(kFunction, __LINE__, FormatTraceText(L"Message size returned from GetMailslotInfo == %d", static_cast<int>(size)));
+    Step(kFunction, __LINE__, L"Message size returned from GetMailslotInfo == %d", static_cast<int>(size));
     try
     {
         ByteBuffer frame(size);
@@ -255,16 +260,15 @@ DWORD CMailSlotTransport::GetMessage(ByteBuffer& message, bool& nothingDelivered
         switch (AcceptFrame(frame, lastAccepted, m_AllowDuplicates, number, message))
         {
         case FrameVerdict::TooShort:
-            Step(kFunction, __LINE__,
-                 FormatTraceText(L"Illegal message size: size (%u) < sizeof(the_message_number) %u)",
-                                 static_cast<unsigned>(frame.size()), static_cast<unsigned>(kMessageNumberSize)));
+            Step(kFunction, __LINE__, L"Illegal message size: size (%u) < sizeof(the_message_number) %u)",
+                 static_cast<unsigned>(frame.size()), static_cast<unsigned>(kMessageNumberSize));
             nothingDelivered = true;
             return ERROR_SUCCESS;
         case FrameVerdict::Duplicate:
             Step(kFunction, __LINE__,
-                 FormatTraceText(L"Duplicated message: the_message_number (%u) == m_MessageNumber (&u) && "
-                                 L"!m_AllowDuplicates",
-                                 number));
+                 L"Duplicated message: the_message_number (%u) == m_MessageNumber (&u) && "
+                 L"!m_AllowDuplicates",
+                 number);
             nothingDelivered = true;
             return ERROR_SUCCESS;
         case FrameVerdict::Accepted:
@@ -303,8 +307,7 @@ HANDLE CMailSlotTransport::GetMessageArrivedHandle() noexcept
     TransportTraceScope scope(m_Trace, kFunction, __LINE__);
     const HANDLE event = m_hMessageArrivedEvent.Get();
     const auto value = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(event));
-    Step(kFunction, __LINE__,
-         FormatTraceText(L"Value of m_hMessageArrivedEvent == 0x%8.8X (%lu)", static_cast<unsigned>(value), value));
+    Step(kFunction, __LINE__, L"Value of m_hMessageArrivedEvent == 0x%8.8X (%lu)", static_cast<unsigned>(value), value);
     return event;
 }
 

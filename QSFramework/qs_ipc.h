@@ -72,7 +72,8 @@ public:
 
 private:
     DWORD OpenMessageArrivedEvent(const wchar_t* function, std::wstring_view name);
-    void Step(const wchar_t* function, int line, std::wstring_view text) noexcept;
+    // One step line, formatted printf-style only when the sink writes it.
+    void Step(const wchar_t* function, int line, const wchar_t* format, ...) noexcept;
 
     // The mailslot (receiver) or the opened mailslot file (sender).
     UniqueFile m_Mailslot;

@@ -9,6 +9,7 @@ namespace
 class DroppedLines final : public ITransportTrace
 {
 public:
+    bool Enabled(std::uint32_t) noexcept override { return false; }
     void Step(std::uint32_t, const wchar_t*, int, std::wstring_view) noexcept override {}
     void EntryExit(const wchar_t*, int, bool) noexcept override {}
 };

@@ -123,6 +123,20 @@ TEST(MailSlotTransport, LocalConnectUnderEveryLocalName)
     }
 }
 
+TEST(MailSlotTransport, StepLinesOfADisabledLevelAreNotWritten)
+{
+    const std::wstring name = qstest::UniqueMailslotName();
+    CMailSlotTransport receiver;
+    ASSERT_EQ(receiver.StartListening(name, false), 0u);
+    RecordingTrace trace;
+    trace.stepsEnabled = false;
+    CMailSlotTransport sender(trace);
+    ASSERT_EQ(sender.Connect(L"", name), 0u);
+    ASSERT_EQ(sender.SendMessage(Bytes().Raw({1})), 0u);
+    EXPECT_TRUE(trace.LinesStartingWith(L"").empty());
+    EXPECT_FALSE(trace.records.empty()) << "entry and exit lines follow their own switch";
+}
+
 TEST_F(MailSlotTransportTest, ConnectOpensTheNamedEvent)
 {
     ASSERT_EQ(m_sender.Connect(L"", m_name), 0u);

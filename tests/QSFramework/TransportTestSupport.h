@@ -27,6 +27,7 @@ struct TraceRecord
 class RecordingTrace final : public qs::ITransportTrace
 {
 public:
+    bool Enabled(std::uint32_t) noexcept override { return stepsEnabled; }
     void Step(std::uint32_t level, const wchar_t* function, int, std::wstring_view text) noexcept override
     {
         records.push_back({level, function, std::wstring(text)});
@@ -58,6 +59,7 @@ public:
     }
 
     std::vector<TraceRecord> records;
+    bool stepsEnabled = true;
 };
 
 // A mailslot name no other test process uses.
