@@ -78,6 +78,23 @@ void CMailSlotTransport::Step(const wchar_t* function, int line, const wchar_t* 
     m_Trace.Step(kTransportTraceLevel, function, line, text);
 }
 
+DWORD CMailSlotTransport::StepLastError(const wchar_t* function, int line, const wchar_t* format) noexcept
+{
+    const DWORD error = ::GetLastError();
+    Step(function, line, format, error);
+    return error;
+}
+
+DWORD CMailSlotTransport::NextMessageSize(const wchar_t* function, int line, DWORD& size) noexcept
+{
+    size = 0;
+    if (!::GetMailslotInfo(m_Mailslot.Get(), nullptr, &size, nullptr, nullptr))
+        return StepLastError(function, line,
+                             L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
+                             L"Microsoft Error Code=%u");
+    return ERROR_SUCCESS;
+}
+
 DWORD CMailSlotTransport::StartListening(std::wstring_view name, bool remote) noexcept
 {
     static constexpr const wchar_t* kFunction = L"CMailSlotTransport::StartListening";
@@ -89,14 +106,9 @@ DWORD CMailSlotTransport::StartListening(std::wstring_view name, bool remote) no
         Step(kFunction, __LINE__, L"Call CreateMailslot(mailslot_name.c_str(), 0, 1 * 1000, NULL)");
         m_Mailslot.Reset(::CreateMailslotW(mailslot_name.c_str(), 0, kReadTimeoutMs, nullptr));
         if (!m_Mailslot)
-        {
-            const DWORD error = ::GetLastError();
-            Step(kFunction, __LINE__,
-                 L"Return code from CreateMailslot(mailslot_name.c_str(), 0, 1 * 1000, NULL) == "
-                 L"INVALID_HANDLE_VALUE.  Microsoft Error Code=%u",
-                 error);
-            return error;
-        }
+            return StepLastError(kFunction, __LINE__,
+                                 L"Return code from CreateMailslot(mailslot_name.c_str(), 0, 1 * 1000, NULL) == "
+                                 L"INVALID_HANDLE_VALUE.  Microsoft Error Code=%u");
         return OpenMessageArrivedEvent(kFunction, name);
     }
     catch (const std::bad_alloc&)
@@ -129,15 +141,10 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
         m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!m_Mailslot)
-        {
-            const DWORD error = ::GetLastError();
-            Step(kFunction, __LINE__,
-                 L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
-                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
-                 L"Error Code=%u",
-                 error);
-            return error;
-        }
+            return StepLastError(kFunction, __LINE__,
+                                 L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
+                                 L"Error Code=%u");
         return OpenMessageArrivedEvent(kFunction, name);
     }
     catch (const std::bad_alloc&)
@@ -153,14 +160,9 @@ DWORD CMailSlotTransport::OpenMessageArrivedEvent(const wchar_t* function, std::
     // Auto-reset and not signalled; an event of that name that exists already is opened.
     m_hMessageArrivedEvent.Reset(::CreateEventW(nullptr, FALSE, FALSE, m_MessageArrivedEventName.c_str()));
     if (!m_hMessageArrivedEvent)
-    {
-        const DWORD error = ::GetLastError();
-        Step(function, __LINE__,
-             L"Call to CreateEvent(NULL, FALSE, FALSE, (LPCWSTR)m_MessageArrivedEventName.c_str()) "
-             L"failed.  Microsoft Error Code = %u",
-             error);
-        return error;
-    }
+        return StepLastError(function, __LINE__,
+                             L"Call to CreateEvent(NULL, FALSE, FALSE, (LPCWSTR)m_MessageArrivedEventName.c_str()) "
+                             L"failed.  Microsoft Error Code = %u");
     return ERROR_SUCCESS;
 }
 
@@ -179,11 +181,10 @@ DWORD CMailSlotTransport::SendMessage(const ByteBuffer& message) noexcept
         DWORD count = 0;
         if (!::WriteFile(m_Mailslot.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
         {
-            const DWORD error = ::GetLastError();
-            Step(kFunction, __LINE__,
-                 L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, "
-                 L"NULL) == false.  Microsoft Error Code=%u",
-                 error);
+            const DWORD error =
+                StepLastError(kFunction, __LINE__,
+                              L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, "
+                              L"NULL) == false.  Microsoft Error Code=%u");
             Step(kFunction, __LINE__, L"(DWORD)buffer.size() = %u; count=%u", static_cast<unsigned>(buffer.size()),
                  static_cast<unsigned>(count));
             return error;
@@ -209,15 +210,8 @@ DWORD CMailSlotTransport::HasMessage(bool& exists) noexcept
     static constexpr const wchar_t* kFunction = L"CMailSlotTransport::HasMessage";
     TransportTraceScope scope(m_Trace, kFunction, __LINE__);
     DWORD size = 0;
-    if (!::GetMailslotInfo(m_Mailslot.Get(), nullptr, &size, nullptr, nullptr))
-    {
-        const DWORD error = ::GetLastError();
-        Step(kFunction, __LINE__,
-             L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
-             L"Microsoft Error Code=%u",
-             error);
+    if (const DWORD error = NextMessageSize(kFunction, __LINE__, size))
         return error;
-    }
     exists = size != MAILSLOT_NO_MESSAGE;
     Step(kFunction, __LINE__, L"Message exists == %ls", TrueFalse(exists));
     return ERROR_SUCCESS;
@@ -230,15 +224,8 @@ DWORD CMailSlotTransport::GetMessage(ByteBuffer& message, bool& nothingDelivered
     nothingDelivered = false;
     message.clear();
     DWORD size = 0;
-    if (!::GetMailslotInfo(m_Mailslot.Get(), nullptr, &size, nullptr, nullptr))
-    {
-        const DWORD error = ::GetLastError();
-        Step(kFunction, __LINE__,
-             L"Return code from GetMailslotInfo(m_Mailslot, NULL, &size, NULL, NULL) == false.  "
-             L"Microsoft Error Code=%u",
-             error);
+    if (const DWORD error = NextMessageSize(kFunction, __LINE__, size))
         return error;
-    }
     if (size == MAILSLOT_NO_MESSAGE)
     {
         Step(kFunction, __LINE__, L"No message retrieved (size == MAILSLOT_NO_MESSAGE)");

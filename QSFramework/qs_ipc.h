@@ -74,6 +74,11 @@ private:
     DWORD OpenMessageArrivedEvent(const wchar_t* function, std::wstring_view name);
     // One step line, formatted printf-style only when the sink writes it.
     void Step(const wchar_t* function, int line, const wchar_t* format, ...) noexcept;
+    // Traces the failure of the Win32 call just made (format takes its error code as %u) and
+    // returns that error code.
+    DWORD StepLastError(const wchar_t* function, int line, const wchar_t* format) noexcept;
+    // Size of the next message in the mailslot, or MAILSLOT_NO_MESSAGE; a Win32 error code.
+    DWORD NextMessageSize(const wchar_t* function, int line, DWORD& size) noexcept;
 
     // The mailslot (receiver) or the opened mailslot file (sender).
     UniqueFile m_Mailslot;
