@@ -9,34 +9,20 @@ namespace qs
 namespace
 {
 
-// Every CR and every LF ends a line; empty lines are dropped.
-std::vector<std::wstring_view> SplitLines(std::wstring_view text)
+// The non-empty pieces of text between any of the separators: every CR and every LF ends a line,
+// runs of TABs separate fields.
+std::vector<std::wstring_view> SplitNonEmpty(std::wstring_view text, const wchar_t* separators)
 {
-    std::vector<std::wstring_view> lines;
+    std::vector<std::wstring_view> pieces;
     size_t start = 0;
     while (start < text.size())
     {
-        const size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
+        const size_t end = std::min(text.find_first_of(separators, start), text.size());
         if (end > start)
-            lines.push_back(text.substr(start, end - start));
+            pieces.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return lines;
-}
-
-// Fields are separated by runs of TABs; empty fields do not count.
-std::vector<std::wstring_view> SplitFields(std::wstring_view line)
-{
-    std::vector<std::wstring_view> fields;
-    size_t start = 0;
-    while (start < line.size())
-    {
-        const size_t end = std::min(line.find(L'\t', start), line.size());
-        if (end > start)
-            fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
+    return pieces;
 }
 
 // A decimal text id, optionally signed, that fits 32 bits.
@@ -98,14 +84,14 @@ std::optional<TranslationEntries> ParseTranslationFile(std::wstring_view content
 {
     if (!content.empty())
         content.remove_prefix(1);
-    const std::vector<std::wstring_view> lines = SplitLines(content);
+    const std::vector<std::wstring_view> lines = SplitNonEmpty(content, L"\r\n");
     if (lines.empty() || lines.front() != kTranslationFileHeader)
         return std::nullopt;
 
     TranslationEntries entries;
     for (size_t index = 1; index < lines.size(); ++index)
     {
-        const std::vector<std::wstring_view> fields = SplitFields(lines[index]);
+        const std::vector<std::wstring_view> fields = SplitNonEmpty(lines[index], L"\t");
         if (fields.size() != 3)
             continue;
         const std::optional<std::int32_t> id = ParseId(fields[0]);
