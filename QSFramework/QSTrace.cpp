@@ -189,7 +189,6 @@ HRESULT CQSTrace::TraceV(DWORD level, const char* sourceFile, const char* functi
 {
     if (!Enabled(level) || !format)
         return S_OK;
-    auto lock = m_lock.Lock();
     // No record is longer than this, so neither is its message.
     wchar_t message[kTraceRecordMaxChars];
     ::_vsnwprintf(message, ARRAYSIZE(message) - 1, format, args);
