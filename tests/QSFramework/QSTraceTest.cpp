@@ -9,6 +9,7 @@
 #include "QSFramework/QSTrace.h"
 #include "QSFramework/QSTraceSecurity.h"
 #include "support/TempFolder.h"
+#include "TraceFileSupport.h"
 
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,9 @@ namespace
 
 using qs::CQSTrace;
 using qs::TraceConfig;
+using qstest::AsText;
+using qstest::ReadBytes;
+using qstest::RecordsIn;
 
 constexpr std::uint64_t kFiveMiB = 5242880;
 
@@ -32,50 +36,6 @@ std::wstring ZeroPadded(unsigned long value, size_t digits)
 {
     std::wstring text = std::to_wstring(value);
     return std::wstring(digits > text.size() ? digits - text.size() : 0, L'0') + text;
-}
-
-std::optional<std::vector<BYTE>> ReadBytes(const std::wstring& path)
-{
-    qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.Get(), &size))
-        return std::nullopt;
-    std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && (!::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size()))
-        return std::nullopt;
-    return bytes;
-}
-
-std::wstring AsText(const std::vector<BYTE>& bytes, size_t offset = 0)
-{
-    std::wstring text((bytes.size() - offset) / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), bytes.data() + offset, text.size() * sizeof(wchar_t));
-    return text;
-}
-
-// The records of a trace file that starts with its byte-order mark, line ends removed.
-std::vector<std::wstring> RecordsIn(const std::vector<BYTE>& bytes)
-{
-    std::vector<std::wstring> records;
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE)
-    {
-        ADD_FAILURE() << "the file does not start with FF FE";
-        return records;
-    }
-    const std::wstring text = AsText(bytes, 2);
-    size_t start = 0;
-    for (size_t end = text.find(L"\r\n"); end != std::wstring::npos; end = text.find(L"\r\n", start))
-    {
-        records.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(start, text.size()) << "the file ends inside a record";
-    return records;
 }
 
 // The message of a record written from this source file: what follows its source line column.

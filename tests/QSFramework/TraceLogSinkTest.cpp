@@ -6,6 +6,7 @@
 
 #include "QSFramework/TraceLogSink.h"
 #include "QSFramework/qs_ipc.h"
+#include "TraceFileSupport.h"
 #include "TransportTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -17,22 +18,11 @@ using qs::CQSTrace;
 using qs::CTraceLogSink;
 using qs::TraceConfig;
 
-// The records of a trace file, line ends removed.
+// The records of a trace file, line ends removed; none when there is no file.
 std::vector<std::wstring> ReadRecords(const std::wstring& path)
 {
-    std::vector<std::wstring> records;
-    qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return records;
-    std::wstring text(::GetFileSize(file.Get(), nullptr) / sizeof(wchar_t), L'\0');
-    DWORD read = 0;
-    ::ReadFile(file.Get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
-    if (!text.empty() && text[0] == 0xFEFF)
-        text.erase(0, 1);
-    for (size_t start = 0, end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-        records.push_back(text.substr(start, end - start));
-    return records;
+    const auto bytes = qstest::ReadBytes(path);
+    return bytes ? qstest::RecordsIn(*bytes) : std::vector<std::wstring>();
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& tail)
