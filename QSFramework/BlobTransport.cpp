@@ -17,10 +17,4 @@ HRESULT ToolBlobToBstr(const ByteBuffer& blob, BSTR* out) noexcept
     return S_OK;
 }
 
-ByteBuffer BstrBytes(BSTR text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    return ByteBuffer(bytes, bytes + ::SysStringByteLen(text));
-}
-
 } // namespace qs

@@ -18,7 +18,4 @@ constexpr UINT ToolBlobByteLength(size_t blobLength) noexcept
 // An empty blob is the caller's error to report; this only fails for lack of memory.
 HRESULT ToolBlobToBstr(const ByteBuffer& blob, BSTR* out) noexcept;
 
-// The raw bytes of a BSTR, by its byte length.
-ByteBuffer BstrBytes(BSTR text);
-
 } // namespace qs

@@ -6,8 +6,6 @@
 #include <objsafe.h>
 #include <oleauto.h>
 
-#include <new>
-
 #include "QSFramework/ComPtr.h"
 #include "QSFramework/HResult.h"
 #include "QSFramework/TypeInfoCache.h"
@@ -118,8 +116,6 @@ public:
         m_safetyOptions = (m_safetyOptions & ~mask) | (enabled & mask);
         return S_OK;
     }
-
-    DWORD SafetyOptions() const noexcept { return m_safetyOptions; }
 
 protected:
     ComObject() noexcept { LockModule(); }

@@ -56,16 +56,15 @@ HRESULT CToolRunState::Start(LONG priority, LONG busyFlags, std::unique_ptr<IToo
                 m_runningPriority = priority;
                 // Shown at once, so a caller polling right after the start never sees an idle tool.
                 m_busyFlags = busyFlags;
-                auto* context = new (std::nothrow) WorkerContext{this, std::move(run), busyFlags};
+                std::unique_ptr<WorkerContext> context(new (std::nothrow) WorkerContext{this, std::move(run), busyFlags});
                 RETURN_IF_NULL_ALLOC(context);
-                m_thread.Reset(::CreateThread(nullptr, 0, &CToolRunState::WorkerThread, context, 0, nullptr));
+                m_thread.Reset(::CreateThread(nullptr, 0, &CToolRunState::WorkerThread, context.get(), 0, nullptr));
                 if (!m_thread)
                 {
-                    const HRESULT hr = HResultFromLastError();
-                    delete context;
                     m_busyFlags = kIdle;
-                    return hr;
+                    return HResultFromLastError();
                 }
+                context.release(); // the thread owns it now
                 return S_OK;
             }
             if (m_runningPriority >= priority)
@@ -127,45 +126,32 @@ void CToolRunState::StoreResults(ByteBuffer results) noexcept
 
 HRESULT CToolRunState::Subscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept
 {
-    return GuardedCall([&] {
-        auto lock = m_lock.Lock();
-        return m_subscribers.Subscribe(computerName, connectionId);
-    });
+    auto lock = m_lock.Lock();
+    return m_subscribers.Subscribe(computerName, connectionId);
 }
 
 HRESULT CToolRunState::UnSubscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept
 {
-    return GuardedCall([&] {
-        auto lock = m_lock.Lock();
-        return m_subscribers.UnSubscribe(computerName, connectionId);
-    });
+    auto lock = m_lock.Lock();
+    return m_subscribers.UnSubscribe(computerName, connectionId);
 }
 
 void CToolRunState::SendStatus(std::uint32_t code, std::uint32_t value) noexcept
 {
-    GuardedCall([&] {
-        auto lock = m_lock.Lock();
-        m_subscribers.SendStatus(code, value);
-        return S_OK;
-    });
+    auto lock = m_lock.Lock();
+    m_subscribers.SendStatus(code, value);
 }
 
 void CToolRunState::SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept
 {
-    GuardedCall([&] {
-        auto lock = m_lock.Lock();
-        m_subscribers.SendText(code, value, text);
-        return S_OK;
-    });
+    auto lock = m_lock.Lock();
+    m_subscribers.SendText(code, value, text);
 }
 
 void CToolRunState::SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept
 {
-    GuardedCall([&] {
-        auto lock = m_lock.Lock();
-        m_subscribers.SendTextWithPercentage(code, text, percentage);
-        return S_OK;
-    });
+    auto lock = m_lock.Lock();
+    m_subscribers.SendTextWithPercentage(code, text, percentage);
 }
 
 DWORD WINAPI CToolRunState::WorkerThread(void* parameter) noexcept

@@ -75,10 +75,6 @@ public:
     void SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept;
     void SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept;
 
-    // The object lock, for tools whose members hold it for their whole duration.
-    CriticalSection& Lock() noexcept { return m_lock; }
-    // Tests replace the transports through this.
-    CSubscriberList& Subscribers() noexcept { return m_subscribers; }
 
 private:
     struct WorkerContext;
