@@ -24,6 +24,26 @@ constexpr std::uint32_t kCodeSetProgress = 2102;
 constexpr std::uint32_t kCodeSetError = 2103;
 constexpr std::uint32_t kCodeSetStopped = 2104;
 
+// The events a status notification (code 2000) carries as its value.
+enum StatusEventValue : std::uint32_t
+{
+    kEventDuplicateRunStarts = 1,
+    kEventDuplicateScanStopped = 2,
+    kEventDuplicateScanFinished = 3,
+    kEventBrowserCleaningStarts = 4,
+    kEventBrowserCleaningStopped = 5,
+    kEventBrowserCleaningFinished = 6,
+    kEventBrowserAnalysisStarts = 7,
+    kEventBrowserAnalysisStopped = 8,
+    kEventBrowserAnalysisFinished = 9,
+    kEventTempRecycleRunStarts = 10,
+    kEventTempRecycleRunStopped = 11,
+    kEventTempRecycleRunFinished = 12,
+    kEventShreddingStarts = 13,
+    kEventShreddingStopped = 14,
+    kEventShreddingFinished = 15,
+};
+
 // code, value: 8 bytes.
 ByteBuffer MakeStatusPayload(std::uint32_t code, std::uint32_t value);
 // code, value, n, n code units: 12 + 2n bytes.

@@ -2,12 +2,16 @@
 
 #include "QSFramework/HResult.h"
 #include "QSFramework/LastRun.h"
+#include "QSFramework/Notifications.h"
 #include "QSFramework/TextFormat.h"
 #include "filesystem/SecureOverwrite.h"
 
 namespace qs
 {
+namespace
+{
 
+// Reads the file's facts, then shreds it; a file whose attributes cannot be read is left alone.
 ShredEntry ShredOne(const std::wstring& path)
 {
     ShredEntry entry;
@@ -24,10 +28,12 @@ ShredEntry ShredOne(const std::wstring& path)
     return entry;
 }
 
+} // namespace
+
 void CShredRun::Execute(CToolRunState& state)
 {
-    state.SendStatus(kStatusCode, kShreddingStarts);
-    state.SendText(kShredProgressCode, 0, Translate(2967, "Started"));
+    state.SendStatus(kCodeStatus, kEventShreddingStarts);
+    state.SendText(kCodeShredderProgress, 0, Translate(2967, "Started"));
 
     std::vector<ShredEntry> entries;
     bool stopped = false;
@@ -39,7 +45,7 @@ void CShredRun::Execute(CToolRunState& state)
             break;
         }
         entries.push_back(ShredOne(m_paths[index]));
-        state.SendText(kShredProgressCode, ProgressPercent(index + 1, m_paths.size()),
+        state.SendText(kCodeShredderProgress, ProgressPercent(index + 1, m_paths.size()),
                        FormatText(Translate(1683, "file %1 processed"), {m_paths[index]}));
     }
 
@@ -47,12 +53,12 @@ void CShredRun::Execute(CToolRunState& state)
     WriteLastRun(kShredderLastRunValue);
     if (stopped)
     {
-        state.SendStatus(kStatusCode, kShreddingStopped);
+        state.SendStatus(kCodeStatus, kEventShreddingStopped);
         return;
     }
     state.StoreResults(EncodeShredResults(entries));
-    state.SendText(kShredProgressCode, 100, Translate(1342, "Done "));
-    state.SendStatus(kStatusCode, kShreddingFinished);
+    state.SendText(kCodeShredderProgress, 100, Translate(1342, "Done "));
+    state.SendStatus(kCodeStatus, kEventShreddingFinished);
 }
 
 } // namespace qs
