@@ -1,3 +1,4 @@
+#include "QSFramework/ModulePath.h"
 #include "QSFramework/QSTrace.h"
 
 #include <lmcons.h>
@@ -84,19 +85,10 @@ HRESULT WriteText(HANDLE file, std::wstring_view text) noexcept
 
 std::wstring ExecutableBaseName()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;)
-    {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size())
-        {
-            path.resize(length);
-            return std::wstring(SourceBaseName(path));
-        }
-        path.resize(path.size() * 2);
-    }
+    std::wstring path;
+    if (FAILED(ModuleFilePath(nullptr, path)))
+        return {};
+    return std::wstring(SourceBaseName(path));
 }
 
 } // namespace

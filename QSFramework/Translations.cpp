@@ -1,3 +1,4 @@
+#include "QSFramework/ModulePath.h"
 #include "QSFramework/Translations.h"
 
 #include <optional>
@@ -40,18 +41,8 @@ std::optional<DWORD> ReadMachineDword(const wchar_t* subKey, const wchar_t* name
 // The folder of the host process's executable, with its trailing backslash.
 HRESULT HostFolder(std::wstring& folder)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;)
-    {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        RETURN_LAST_ERROR_IF(length == 0);
-        if (length < path.size())
-        {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    std::wstring path;
+    RETURN_IF_FAILED(ModuleFilePath(nullptr, path));
     folder = path.substr(0, path.find_last_of(L'\\') + 1);
     return S_OK;
 }

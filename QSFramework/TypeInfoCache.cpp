@@ -1,3 +1,4 @@
+#include "QSFramework/ModulePath.h"
 #include "QSFramework/TypeInfoCache.h"
 
 #include <map>
@@ -28,10 +29,9 @@ HRESULT LoadModuleTypeLib(ITypeLib** library) noexcept
 {
     if (SUCCEEDED(::LoadRegTypeLib(LIBID_QSStateLib, 1, 0, LOCALE_NEUTRAL, library)))
         return S_OK;
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(CZt2StateModule::Instance(), path, MAX_PATH);
-    RETURN_LAST_ERROR_IF(length == 0 || length == MAX_PATH);
-    return ::LoadTypeLibEx(path, REGKIND_NONE, library);
+    std::wstring path;
+    RETURN_IF_FAILED(ModuleFilePath(CZt2StateModule::Instance(), path));
+    return ::LoadTypeLibEx(path.c_str(), REGKIND_NONE, library);
 }
 
 HRESULT TypeInfoFor(REFIID iid, ITypeInfo** info) noexcept

@@ -6,6 +6,7 @@
 
 #include "QSFramework/ComPtr.h"
 #include "QSFramework/HResult.h"
+#include "QSFramework/ModulePath.h"
 #include "QSState_h.h"
 #include "module/Module.h"
 #include "module/RegistrationScript.h"
@@ -58,26 +59,10 @@ std::wstring GuidText(REFGUID guid)
     return text;
 }
 
-HRESULT ModulePath(std::wstring& path)
-{
-    path.resize(MAX_PATH);
-    for (;;)
-    {
-        const DWORD length = ::GetModuleFileNameW(CZt2StateModule::Instance(), path.data(), static_cast<DWORD>(path.size()));
-        RETURN_LAST_ERROR_IF(length == 0);
-        if (length < path.size())
-        {
-            path.resize(length);
-            return S_OK;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 HRESULT MakeScript(CRegistrationScript& script)
 {
     std::wstring path;
-    RETURN_IF_FAILED(ModulePath(path));
+    RETURN_IF_FAILED(ModuleFilePath(CZt2StateModule::Instance(), path));
     script.AddReplacement(L"MODULE", path);
     script.AddReplacement(L"LIBID", GuidText(LIBID_QSStateLib));
     Module().AddCommonRGSReplacements(script);

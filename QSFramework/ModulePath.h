@@ -1,0 +1,13 @@
+#pragma once
+// The full path of a loaded module file, however long.
+#include <windows.h>
+
+#include <string>
+
+namespace qs
+{
+
+// module null: the executable of the process.
+HRESULT ModuleFilePath(HMODULE module, std::wstring& path) noexcept;
+
+} // namespace qs
