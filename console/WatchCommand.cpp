@@ -8,7 +8,6 @@
 #include "QSFramework/HResult.h"
 #include "console/ConsoleStop.h"
 #include "console/Watch.h"
-#include "console/core/Cli.h"
 #include "console/core/Report.h"
 
 namespace qsctl
@@ -62,11 +61,7 @@ int RunWatch(CommandContext& context)
     {
         options.count = ParseCount(*count);
         if (!options.count)
-        {
-            context.err.WriteLine(L"qsctl watch: --count needs a whole number from 1, not '" + *count + L"'");
-            context.err.WriteLine(UsageLine(*FindCommand(L"watch")));
-            return kExitUsage;
-        }
+            return ReportUsageError(context, L"--count needs a whole number from 1, not '" + *count + L"'");
     }
     ConsoleStop stop;
     if (!stop.Event())
