@@ -20,6 +20,27 @@ std::wstring Plural(std::size_t count, const wchar_t* noun)
     return std::to_wstring(count) + L" " + noun + (count == 1 ? L"" : L"s");
 }
 
+// The files a run shredded and their bytes.
+struct ShredTotals
+{
+    std::size_t shredded = 0;
+    std::uint64_t bytes = 0;
+};
+
+ShredTotals CountShredded(const std::vector<qs::ShredEntry>& entries)
+{
+    ShredTotals totals;
+    for (const qs::ShredEntry& entry : entries)
+    {
+        if (IsShredded(entry))
+        {
+            ++totals.shredded;
+            totals.bytes += entry.size;
+        }
+    }
+    return totals;
+}
+
 } // namespace
 
 std::wstring BriefHResultText(HRESULT hr)
@@ -59,21 +80,12 @@ std::wstring FormatShredLine(const qs::ShredEntry& entry)
 
 std::wstring FormatShredSummary(const std::vector<qs::ShredEntry>& entries)
 {
-    std::size_t shredded = 0;
-    double bytes = 0;
-    for (const qs::ShredEntry& entry : entries)
-    {
-        if (IsShredded(entry))
-        {
-            ++shredded;
-            bytes += static_cast<double>(entry.size);
-        }
-    }
+    const auto [shredded, bytes] = CountShredded(entries);
     const std::size_t failed = entries.size() - shredded;
     std::wstring summary = L"Shredded ";
     summary +=
         failed == 0 ? Plural(shredded, L"file") : std::to_wstring(shredded) + L" of " + Plural(entries.size(), L"file");
-    summary += L", " + qs::FormatSize(bytes) + L" in total";
+    summary += L", " + qs::FormatSize(static_cast<double>(bytes)) + L" in total";
     if (failed > 0)
         summary += L"; " + std::to_wstring(failed) + L" failed";
     return summary + L".";
@@ -99,8 +111,6 @@ std::optional<std::wstring> FileTimeToIso8601(std::uint64_t fileTime)
 
 JsonWriter ShredResultsJson(const std::vector<qs::ShredEntry>& entries)
 {
-    std::size_t shredded = 0;
-    std::uint64_t bytes = 0;
     JsonWriter json;
     json.BeginObject().UnsignedField(L"count", entries.size()).Key(L"entries").BeginArray();
     for (const qs::ShredEntry& entry : entries)
@@ -112,12 +122,8 @@ JsonWriter ShredResultsJson(const std::vector<qs::ShredEntry>& entries)
         lastWrite ? json.String(*lastWrite) : json.Null();
         json.Key(L"outcome").BeginObject().StringField(L"hresult", FormatHResult(entry.outcome));
         json.StringField(L"text", ShredOutcomeText(entry)).EndObject().EndObject();
-        if (IsShredded(entry))
-        {
-            ++shredded;
-            bytes += entry.size;
-        }
     }
+    const auto [shredded, bytes] = CountShredded(entries);
     json.EndArray().UnsignedField(L"shredded", shredded).UnsignedField(L"failed", entries.size() - shredded);
     json.UnsignedField(L"bytes", bytes).EndObject();
     return json;
