@@ -5,6 +5,7 @@
 #include "QSFramework/Handles.h"
 #include "QSFramework/ListText.h"
 #include "QSFramework/NotificationDecoder.h"
+#include "QSFramework/Notifications.h"
 #include "QSFramework/qs_ipc.h"
 #include "QSState_h.h"
 #include "Stopwatch.h"
@@ -16,10 +17,6 @@ namespace
 {
 
 constexpr DWORD kWaitMs = 50;
-// The shredder's end status events.
-constexpr std::uint32_t kStatusCode = 2000;
-constexpr std::uint32_t kStoppedEvent = 14;
-constexpr std::uint32_t kFinishedEvent = 15;
 
 class Client
 {
@@ -117,8 +114,9 @@ class Client
             if (nothingDelivered || qs::DecodeNotification(payload, notification) != qs::DecodeStatus::Decoded)
                 continue;
             ++notifications;
-            ended = ended || (notification.code == kStatusCode &&
-                              (notification.value == kStoppedEvent || notification.value == kFinishedEvent));
+            ended =
+                ended || (notification.code == qs::kCodeStatus && (notification.value == qs::kEventShreddingStopped ||
+                                                                   notification.value == qs::kEventShreddingFinished));
         }
     }
 

@@ -1,31 +1,23 @@
 #include "console/core/ShredProgress.h"
 
+#include "QSFramework/Notifications.h"
+
 namespace qsctl
 {
-namespace
-{
-
-constexpr std::uint32_t kStatusCode = 2000;
-constexpr std::uint32_t kShredProgressCode = 2006;
-constexpr std::uint32_t kShreddingStarts = 13;
-constexpr std::uint32_t kShreddingStopped = 14;
-constexpr std::uint32_t kShreddingFinished = 15;
-
-} // namespace
 
 ShredRunEnd ShredProgress::Apply(const qs::Notification& notification)
 {
-    if (notification.code == kStatusCode)
+    if (notification.code == qs::kCodeStatus)
     {
-        if (notification.value == kShreddingStarts)
+        if (notification.value == qs::kEventShreddingStarts)
             m_started = true;
-        else if (notification.value == kShreddingFinished)
+        else if (notification.value == qs::kEventShreddingFinished)
             m_end = ShredRunEnd::Finished;
-        else if (notification.value == kShreddingStopped)
+        else if (notification.value == qs::kEventShreddingStopped)
             m_end = ShredRunEnd::Stopped;
         return m_end;
     }
-    if (notification.code != kShredProgressCode)
+    if (notification.code != qs::kCodeShredderProgress)
         return m_end;
     m_percent = static_cast<int>(notification.value);
     // The first text says the run started; each later one, until all are done, follows a file.
