@@ -10,6 +10,7 @@
 #include "QSFramework/HResult.h"
 #include "QSState_h.h"
 #include "console/ComClient.h"
+#include "console/core/ConsoleStream.h"
 #include "console/core/Report.h"
 
 namespace qsctl
@@ -160,15 +161,7 @@ HRESULT WriteWholeFile(const std::wstring& path, const void* data, std::size_t s
 {
     qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     RETURN_LAST_ERROR_IF(!file);
-    const auto* bytes = static_cast<const BYTE*>(data);
-    while (size > 0)
-    {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-        RETURN_IF_WIN32_BOOL_FALSE(::WriteFile(file.Get(), bytes, chunk, &written, nullptr));
-        bytes += written;
-        size -= written;
-    }
+    RETURN_LAST_ERROR_IF(!WriteAllBytes(file.Get(), data, size));
     return S_OK;
 }
 

@@ -72,19 +72,21 @@ bool ConsoleStream::Write(std::wstring_view text)
     return true;
 }
 
-bool ConsoleStream::WriteBytes(const void* data, std::size_t size)
+bool WriteAllBytes(HANDLE handle, const void* data, std::size_t size) noexcept
 {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0)
     {
         DWORD written = 0;
         const DWORD take = static_cast<DWORD>(std::min(size, kChunk));
-        if (!::WriteFile(m_handle, bytes, take, &written, nullptr) || written == 0)
+        if (!::WriteFile(handle, bytes, take, &written, nullptr) || written == 0)
             return false;
         bytes += written;
         size -= written;
     }
     return true;
 }
+
+bool ConsoleStream::WriteBytes(const void* data, std::size_t size) { return WriteAllBytes(m_handle, data, size); }
 
 } // namespace qsctl

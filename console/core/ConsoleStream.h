@@ -13,6 +13,10 @@ namespace qsctl
 // Text as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 
+// Writes every byte to a file or pipe, in pieces a DWORD can count; false when a write fails or
+// writes nothing.
+bool WriteAllBytes(HANDLE handle, const void* data, std::size_t size) noexcept;
+
 class ConsoleStream final : public IOutputStream
 {
 public:
