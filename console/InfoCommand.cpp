@@ -19,10 +19,9 @@ std::wstring Failure(std::wstring_view operation, HRESULT hr)
     return FormatFailure(operation, hr, DescribeHResult(hr));
 }
 
-void WriteErrorObject(JsonWriter& json, std::wstring_view key, std::wstring_view operation, HRESULT hr)
+void WriteErrorMember(JsonWriter& json, std::wstring_view operation, HRESULT hr)
 {
-    json.Key(key).BeginObject().StringField(L"operation", operation).StringField(L"hresult", FormatHResult(hr));
-    json.StringField(L"message", DescribeHResult(hr)).EndObject();
+    WriteFailureObject(json.Key(L"error"), operation, hr, DescribeHResult(hr));
 }
 
 void WriteClassJson(JsonWriter& json, const QsClass& qsClass, const ClassProbe& probe)
@@ -35,9 +34,9 @@ void WriteClassJson(JsonWriter& json, const QsClass& qsClass, const ClassProbe& 
     json.BoolField(L"created", SUCCEEDED(probe.createHr));
     json.StringField(L"defaultInterface", probe.defaultInterface);
     if (FAILED(probe.createHr))
-        WriteErrorObject(json, L"error", L"CoCreateInstance", probe.createHr);
+        WriteErrorMember(json, L"CoCreateInstance", probe.createHr);
     else if (FAILED(probe.typeInfoHr))
-        WriteErrorObject(json, L"error", L"IDispatch::GetTypeInfo", probe.typeInfoHr);
+        WriteErrorMember(json, L"IDispatch::GetTypeInfo", probe.typeInfoHr);
     json.EndObject();
 }
 

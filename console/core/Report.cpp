@@ -8,6 +8,12 @@ namespace qsctl
 
 void PrintJson(CommandContext& context, const JsonWriter& json) { context.out.WriteLine(json.Text()); }
 
+void WriteFailureObject(JsonWriter& json, std::wstring_view operation, HRESULT hr, std::wstring_view description)
+{
+    json.BeginObject().StringField(L"operation", operation).StringField(L"hresult", FormatHResult(hr));
+    json.StringField(L"message", description).EndObject();
+}
+
 int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT hr)
 {
     const std::wstring description = DescribeHResult(hr);
@@ -15,10 +21,9 @@ int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT 
     if (context.Json())
     {
         JsonWriter json;
-        json.BeginObject().Key(L"error").BeginObject();
-        json.StringField(L"operation", operation).StringField(L"hresult", FormatHResult(hr));
-        json.StringField(L"message", description).EndObject().EndObject();
-        PrintJson(context, json);
+        json.BeginObject().Key(L"error");
+        WriteFailureObject(json, operation, hr, description);
+        PrintJson(context, json.EndObject());
     }
     return kExitFailure;
 }

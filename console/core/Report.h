@@ -14,6 +14,9 @@ namespace qsctl
 
 void PrintJson(CommandContext& context, const JsonWriter& json);
 
+// The value of a JSON "error" member: {"operation":...,"hresult":"0x80004001","message":...}.
+void WriteFailureObject(JsonWriter& json, std::wstring_view operation, HRESULT hr, std::wstring_view description);
+
 // "qsctl: <operation> failed: 0x80004001 Not implemented"; returns kExitFailure.
 int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT hr);
 
