@@ -70,14 +70,14 @@ void WriteClassText(IOutputStream& out, const QsClass& qsClass, const ClassProbe
 
 int RunInfo(CommandContext& context)
 {
+    const std::span<const QsClass> classes = QsClasses();
     std::vector<ClassProbe> probes;
     std::size_t created = 0;
-    for (const QsClass& qsClass : QsClasses())
+    for (const QsClass& qsClass : classes)
     {
         probes.push_back(ProbeClass(qsClass));
         created += SUCCEEDED(probes.back().createHr) ? 1 : 0;
     }
-    const auto classes = QsClasses();
     if (context.Json())
     {
         JsonWriter json;
