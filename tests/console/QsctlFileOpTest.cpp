@@ -73,14 +73,7 @@ protected:
         return bytes;
     }
 
-    // The JSON form of a path: backslashes doubled.
-    std::string JsonPath(const std::wstring& name) const
-    {
-        std::string text;
-        for (const char c : Utf8(Path(name)))
-            text += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        return text;
-    }
+    std::string JsonPath(const std::wstring& name) const { return JsonPathText(Path(name)); }
 
     std::wstring m_unixDir;
     std::wstring m_dir;

@@ -152,3 +152,11 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
 }
 
 std::string Utf8(const std::wstring& text) { return qsctl::ToUtf8(text); }
+
+std::string JsonPathText(const std::wstring& path)
+{
+    std::string text;
+    for (const char c : Utf8(path))
+        text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text;
+}

@@ -24,3 +24,6 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
 
 // The UTF-8 form of text, to compare with what qsctl wrote to a pipe.
 std::string Utf8(const std::wstring& text);
+
+// A path as qsctl's JSON writes it, without the quotes: backslashes doubled.
+std::string JsonPathText(const std::wstring& path);

@@ -24,13 +24,7 @@ class QsctlShred : public testing::Test
 };
 
 // A Windows path as a JSON string literal: backslashes doubled.
-std::string JsonPath(const std::wstring& path)
-{
-    std::string literal = "\"";
-    for (const char c : Utf8(path))
-        literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return literal + "\"";
-}
+std::string JsonPath(const std::wstring& path) { return "\"" + JsonPathText(path) + "\""; }
 
 bool Contains(const std::string& text, const std::wstring& part)
 {
