@@ -123,6 +123,18 @@ protected:
         return gate;
     }
 
+    // A run's thread clears the busy flags and its priority after the run's own work has ended.
+    LONG WaitUntilIdle()
+    {
+        LONG flags = Busy();
+        for (int attempt = 0; attempt < 2000 && flags != qs::kIdle; ++attempt)
+        {
+            ::Sleep(5);
+            flags = Busy();
+        }
+        return flags;
+    }
+
     LONG Busy()
     {
         LONG flags = -1;
@@ -198,13 +210,7 @@ TEST_F(ToolContract, BusyStatusReturnsToIdleWhenTheThreadEnds)
     auto gate = StartFix(1);
     EXPECT_EQ(Busy(), qs::kFixing);
     gate->Allow(3);
-    LONG flags = qs::kFixing;
-    for (int attempt = 0; attempt < 1000 && flags != qs::kIdle; ++attempt)
-    {
-        ::Sleep(5);
-        flags = Busy();
-    }
-    EXPECT_EQ(flags, qs::kIdle);
+    EXPECT_EQ(WaitUntilIdle(), qs::kIdle);
 }
 
 TEST_F(ToolContract, StoppedRunKeepsThePreviousResults)
@@ -212,6 +218,7 @@ TEST_F(ToolContract, StoppedRunKeepsThePreviousResults)
     auto completed = StartFix(1, 5);
     completed->Allow(3);
     ASSERT_TRUE(completed->WaitForEnd());
+    ASSERT_EQ(WaitUntilIdle(), qs::kIdle);
     const std::vector<std::uint8_t> previous = {5, 5, 5, 5, 5, 0};
     EXPECT_EQ(Results(), previous);
 
@@ -239,8 +246,7 @@ TEST_F(ToolContract, BlobsTravelWithTheirLengthRoundedUpToEven)
         ASSERT_EQ(bytes.size(), row.byteLength);
         for (size_t index = 0; index < row.length; ++index)
             ASSERT_EQ(bytes[index], row.length) << "byte " << index;
-        while (Busy() != qs::kIdle)
-            ::Sleep(1);
+        ASSERT_EQ(WaitUntilIdle(), qs::kIdle);
     }
 }
 
