@@ -11,7 +11,7 @@
 
 #include "QSFramework/Handles.h"
 #include "browse/FileCompression.h"
-#include "browse/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -122,7 +122,7 @@ TEST(VolumeCompression, AsksTheRootOfTheDrivePart)
 // The drive's root is asked, not the drive's current folder (which "C:" alone would name).
 TEST(VolumeCompression, SystemVolumeIsKnownFromAnyCurrentFolder)
 {
-    qs::test::TestFolder folder;
+    qs::test::TempFolder folder;
     wchar_t previous[MAX_PATH];
     ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
@@ -154,7 +154,7 @@ protected:
         m_missing = m_folder / L"missing.txt";
     }
 
-    qs::test::TestFolder m_folder;
+    qs::test::TempFolder m_folder;
     std::wstring m_file;
     std::wstring m_dir;
     std::wstring m_missing;

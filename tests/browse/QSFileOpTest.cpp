@@ -12,13 +12,13 @@
 #include "QSState_h.h"
 #include "browse/FileCompression.h"
 #include "browse/QSFileOp.h"
-#include "browse/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace
 {
 
 using qs::test::Bstr;
-using qs::test::Exists;
+using qs::test::FileExists;
 using qs::test::ReadFileBytes;
 using qs::test::WriteFileBytes;
 
@@ -75,7 +75,7 @@ protected:
         return path;
     }
 
-    qs::test::TestFolder m_folder;
+    qs::test::TempFolder m_folder;
     qs::com_ptr<IFileOp> m_fileOp;
 };
 
@@ -131,7 +131,7 @@ TEST_F(FileOp, DeleteItemDeletesFilesOnly)
 {
     const std::wstring file = MakeFile(L"gone.txt", "abc");
     EXPECT_EQ(m_fileOp->DeleteItem(Bstr(file).Get()), S_OK);
-    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(FileExists(file));
 
     const std::wstring folder = MakeFolder(L"folder");
     const std::wstring held = MakeFile(L"held.txt", "abc");
@@ -156,8 +156,8 @@ TEST_F(FileOp, DeleteItemDeletesFilesOnly)
         EXPECT_EQ(m_fileOp->DeleteItem(Bstr(c.path).Get()), c.expected);
     }
     EXPECT_EQ(m_fileOp->DeleteItem(nullptr), kPathNotFound) << "a null path is the empty path";
-    EXPECT_TRUE(Exists(folder));
-    EXPECT_TRUE(Exists(held));
+    EXPECT_TRUE(FileExists(folder));
+    EXPECT_TRUE(FileExists(held));
 }
 
 TEST_F(FileOp, GetFileDataReturnsTheRawBytes)
@@ -260,7 +260,7 @@ TEST_F(FileOp, CopyFileHonoursFailIfExists)
     }
     EXPECT_EQ(m_fileOp->CopyFile(Bstr(m_folder / L"missing.txt").Get(), Bstr(m_folder / L"copy.txt").Get(), VARIANT_FALSE),
               kFileNotFound);
-    EXPECT_FALSE(Exists(m_folder / L"copy.txt"));
+    EXPECT_FALSE(FileExists(m_folder / L"copy.txt"));
 }
 
 TEST_F(FileOp, MoveFileExPassesItsFlags)
@@ -289,7 +289,7 @@ TEST_F(FileOp, MoveFileExPassesItsFlags)
         if (c.targetExists)
             WriteFileBytes(target, "target");
         EXPECT_EQ(m_fileOp->MoveFileEx(Bstr(source).Get(), Bstr(target).Get(), c.flags), c.expected);
-        EXPECT_EQ(Exists(source), c.sourceAfter);
+        EXPECT_EQ(FileExists(source), c.sourceAfter);
         EXPECT_EQ(ReadFileBytes(target), c.targetAfter);
     }
     EXPECT_EQ(m_fileOp->MoveFileEx(Bstr(m_folder / L"missing.txt").Get(), Bstr(m_folder / L"moved.txt").Get(), 0),

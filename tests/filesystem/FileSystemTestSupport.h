@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "browse/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace qs::test
 {
 
 // Creates (or replaces) the file name in folder holding exactly bytes; returns its path.
-inline std::wstring WriteBytes(const TestFolder& folder, const std::wstring& name, const std::vector<BYTE>& bytes)
+inline std::wstring WriteBytes(const TempFolder& folder, const std::wstring& name, const std::vector<BYTE>& bytes)
 {
     const std::wstring path = folder / name;
     WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));

@@ -21,10 +21,10 @@ namespace
 {
 
 using qs::test::AllocatedRange;
-using qs::test::Exists;
+using qs::test::FileExists;
 using qs::test::ReadBytes;
 using qs::test::RecordingOverwriteIo;
-using qs::test::TestFolder;
+using qs::test::TempFolder;
 using qs::test::WriteBytes;
 
 // The pattern draw the tests fix: 0x15A modulo 256.
@@ -84,7 +84,7 @@ qs::UniqueFile OpenForOverwrite(const std::wstring& path)
 class SecureOverwrite : public testing::Test
 {
 protected:
-    TestFolder m_folder;
+    TempFolder m_folder;
     RecordingOverwriteIo m_io;
 };
 
@@ -114,7 +114,7 @@ TEST_F(SecureOverwrite, ShredFileWritesEachPassInWholeBlocksThenTheRestAndDelete
         EXPECT_EQ(qs::ShredFile(path.c_str(), io), S_OK);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents(c.writesPerPass));
-        EXPECT_FALSE(Exists(path));
+        EXPECT_FALSE(FileExists(path));
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(SecureOverwrite, FilesThatCannotBeOpenedExclusivelyStay)
         holder.Reset();
         if (c.obstacle == Obstacle::Missing)
         {
-            EXPECT_FALSE(Exists(path));
+            EXPECT_FALSE(FileExists(path));
             continue;
         }
         EXPECT_EQ(ReadBytes(path), content);
@@ -214,7 +214,7 @@ TEST_F(SecureOverwrite, ShredFileIfPresentShredsAndReportsOnlyAccessOrSharingErr
         EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io), c.expected);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents({1024, 1024, 452}));
-        EXPECT_FALSE(Exists(path));
+        EXPECT_FALSE(FileExists(path));
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(SecureOverwrite, AFailedOverwriteIsReportedAndTheFileIsDeletedAnyway)
             EXPECT_EQ(result, ifPresent ? S_OK : c.expected);
             EXPECT_EQ(EventsStartingWith(io.events, "write").size(), static_cast<size_t>(c.failingWrite));
             EXPECT_TRUE(EventsStartingWith(io.events, "flush").empty());
-            EXPECT_FALSE(Exists(path));
+            EXPECT_FALSE(FileExists(path));
         }
     }
 }
@@ -362,7 +362,7 @@ TEST_F(SecureOverwrite, EachPassOverARangeWritesItsByteInBlocks)
         "flush",
     };
     EXPECT_EQ(m_io.events, expected);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
 }
 
 // What the test prefix's file system answers: the query is not supported.
@@ -380,7 +380,7 @@ TEST_F(SecureOverwrite, AFailingRangeQueryEndsTheOverwriteWithItsError)
     EXPECT_EQ(ReadBytes(path), Filled(4096, 0x11));
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
 }
 
 class CompressedOverwrite : public SecureOverwrite
@@ -449,7 +449,7 @@ TEST_F(CompressedOverwrite, AnEmptyCompressedFileIsNotWritten)
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), S_OK);
 
     EXPECT_EQ(m_io.events, (std::vector<std::string>{VolumeEvent(path), "flush"}));
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
 }
 
 TEST_F(CompressedOverwrite, NothingIsWrittenWithoutTheVolumeOrItsClusterSize)
@@ -503,7 +503,7 @@ TEST_F(CompressedOverwrite, AFailingRewriteEndsTheOverwriteWithItsError)
     EXPECT_EQ(EventsStartingWith(m_io.events, "write"),
               (std::vector<std::string>{"write 1024 mixed", "write 1024 mixed", "write 952 mixed", "write 1024 mixed"}));
     EXPECT_TRUE(EventsStartingWith(m_io.events, "flush").empty());
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(FileExists(path));
 }
 
 } // namespace

@@ -334,7 +334,7 @@ TEST(SystemVolumes, TheSystemDriveIsASupportedVolumeWithClusters)
     EXPECT_FALSE(qs::IsFloppyDrive(L'C'));
     EXPECT_GT(qs::GetDriveFreeBytes(L"C:\\"), 0.0);
 
-    const qs::test::TestFolder folder;
+    const qs::test::TempFolder folder;
     const std::wstring file = qs::test::WriteBytes(folder, L"cluster.bin", {1, 2, 3});
     DWORD clusterSize = 0;
     EXPECT_EQ(qs::GetClusterSize(file.c_str(), clusterSize), S_OK);

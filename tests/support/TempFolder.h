@@ -1,6 +1,9 @@
 #pragma once
-// A folder of its own for each test under the temporary folder, removed with what is left in it.
+// A folder of its own for each test under the temporary folder, removed with what is left in it,
+// and small file helpers.
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
@@ -59,6 +62,7 @@ private:
                     ::DeleteFileW(path.c_str());
             } while (::FindNextFileW(find.Get(), &entry));
         }
+        find.Reset();
         ::RemoveDirectoryW(folder.c_str());
     }
 
@@ -69,5 +73,29 @@ inline bool FileExists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+inline void WriteFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file) << "cannot create the file, error " << ::GetLastError();
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_EQ(written, bytes.size());
+}
+
+// The content of a file, or nothing useful and a failed assertion when it cannot be read.
+inline std::string ReadFileBytes(const std::wstring& path)
+{
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(file) << "cannot open the file, error " << ::GetLastError();
+    std::string bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (file && ::ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    return bytes;
+}
+
+inline UniqueBstr Bstr(const std::wstring& text) { return UniqueBstr(::SysAllocString(text.c_str())); }
 
 } // namespace qs::test
