@@ -1,7 +1,5 @@
 #include "browse/QSFileOp.h"
 
-#include <cstring>
-
 #include "QSFramework/Handles.h"
 #include "QSFramework/HResult.h"
 #include "browse/FileCompression.h"
@@ -23,7 +21,6 @@ HRESULT ReadWholeFile(const wchar_t* path, BSTR* data) noexcept
 
     qs::UniqueBstr buffer(::SysAllocStringByteLen(nullptr, length));
     RETURN_IF_NULL_ALLOC(buffer.Get());
-    std::memset(buffer.Get(), 0, length);
     DWORD read = 0;
     RETURN_IF_WIN32_BOOL_FALSE(::ReadFile(file.Get(), buffer.Get(), length, &read, nullptr));
     RETURN_HR_IF(qs::HResultFromWin32(ERROR_INVALID_DATA), read < length);
