@@ -11,6 +11,7 @@
 
 #include "QSFramework/Handles.h"
 #include "browse/FileCompression.h"
+#include "filesystem/FileSystemTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace
@@ -132,11 +133,7 @@ TEST(VolumeCompression, SystemVolumeIsKnownFromAnyCurrentFolder)
     EXPECT_NE(inFolder, VolumeCompression::Unknown);
 
     // A drive letter that names no volume.
-    const DWORD drives = ::GetLogicalDrives();
-    wchar_t unused = 0;
-    for (wchar_t letter = L'Y'; letter >= L'D' && !unused; --letter)
-        if (!(drives & (1u << (letter - L'A'))))
-            unused = letter;
+    const wchar_t unused = qs::test::UnusedDriveLetter();
     ASSERT_NE(unused, 0);
     const std::wstring path = std::wstring(1, unused) + L":\\folder\\file.txt";
     EXPECT_EQ(qs::QueryVolumeCompression(path.c_str(), qs::SystemCompressionPlatform()), VolumeCompression::Unknown);
