@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "QSFramework/HResult.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 
 namespace bench
 {

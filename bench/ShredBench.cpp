@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "FileSet.h"
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 #include "RawShred.h"
 #include "ShredderRun.h"
 #include "Stopwatch.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "QSFramework/Handles.h"
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/Handles.h"
+#include "QSFramework/com/HResult.h"
 
 namespace qs
 {

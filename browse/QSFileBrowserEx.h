@@ -1,6 +1,6 @@
 #pragma once
 // CQSFileBrowserEx: the file browser.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/com/ComObject.h"
 #include "QSState_h.h"
 
 class CQSFileBrowserEx final : public qs::ComObject<CQSFileBrowserEx, IFileBrowserEx>

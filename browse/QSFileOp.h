@@ -1,7 +1,7 @@
 #pragma once
 // CQSFileOp: the file operations the product's user interface performs through the module: delete,
 // compression state, reading a small file whole, copy and move. It keeps no state between calls.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/com/ComObject.h"
 #include "QSState_h.h"
 
 class CQSFileOp final : public qs::ComObject<CQSFileOp, IFileOp>

@@ -1,6 +1,6 @@
 #pragma once
 // CQSFileSet: queries over the results of file-space reports.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/com/ComObject.h"
 #include "QSState_h.h"
 
 class CQSFileSet final : public qs::ComObject<CQSFileSet, IFileSet>

@@ -1,6 +1,6 @@
 #pragma once
 // CQSFileSpaceReports: file-space report jobs.
-#include "QSFramework/ComObject.h"
+#include "QSFramework/com/ComObject.h"
 #include "QSState_h.h"
 
 class CQSFileSpaceReports final : public qs::ComObject<CQSFileSpaceReports, IFileSpaceReports>

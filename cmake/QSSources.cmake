@@ -1,6 +1,20 @@
-# Adds every .cpp of the calling folder to the module's core library. Each folder of the module
-# calls it from its CMakeLists.txt, so a new source file needs no build edit.
+# Adds every .cpp of the calling folder (and of the subfolders named) to the module's core
+# library, leaving out what the shared library already builds. Each folder of the module calls it
+# from its CMakeLists.txt, so a new source file needs no build edit.
 function(qs_add_folder_sources)
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    target_sources(qsstate_core PRIVATE ${sources})
+    set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(subfolder IN LISTS ARGN)
+        list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder})
+    endforeach()
+    set(sources)
+    foreach(folder IN LISTS folders)
+        file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    if(sources AND QS_SHARED_SOURCES)
+        list(REMOVE_ITEM sources ${QS_SHARED_SOURCES})
+    endif()
+    if(sources)
+        target_sources(qsstate_core PRIVATE ${sources})
+    endif()
 endfunction()

@@ -2,7 +2,7 @@
 
 #include <oleauto.h>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 #include "QSState_h.h"
 #include "console/ComClient.h"
 

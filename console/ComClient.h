@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 #include "console/core/Command.h"
 
 namespace qsctl

@@ -3,7 +3,7 @@
 // operation ends the way the command chooses instead of the process being killed.
 #include <windows.h>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qsctl
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 #include "QSState_h.h"
 #include "console/ComClient.h"
 #include "console/ConsoleStop.h"

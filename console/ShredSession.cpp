@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "QSFramework/HResult.h"
-#include "QSFramework/ListText.h"
-#include "QSFramework/qs_ipc.h"
+#include "QSFramework/com/HResult.h"
+#include "QSFramework/text/ListText.h"
+#include "QSFramework/ipc/qs_ipc.h"
 #include "console/ComClient.h"
 #include "console/core/ErrorText.h"
 #include "console/core/ProgressBar.h"

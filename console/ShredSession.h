@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/qs_ipc.h"
+#include "QSFramework/ipc/qs_ipc.h"
 #include "QSState_h.h"
 #include "console/core/Command.h"
 #include "console/core/ProgressBar.h"

@@ -1,8 +1,8 @@
 #include "console/Watch.h"
 
-#include "QSFramework/HResult.h"
-#include "QSFramework/NotificationFormat.h"
-#include "QSFramework/qs_ipc.h"
+#include "QSFramework/com/HResult.h"
+#include "console/core/NotificationFormat.h"
+#include "QSFramework/ipc/qs_ipc.h"
 #include "console/core/Report.h"
 
 namespace qsctl

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 #include "console/ConsoleStop.h"
 #include "console/Watch.h"
 #include "console/core/Report.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 
 namespace qs
 {

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 #include "filesystem/VolumeRules.h"
 
 namespace qs

@@ -5,7 +5,7 @@
 // reason in the thread's last error.
 #include <windows.h>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
 
 namespace qs
 {

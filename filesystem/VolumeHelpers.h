@@ -5,7 +5,7 @@
 // system's by default.
 #include <windows.h>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "filesystem/VolumeApi.h"
 #include "filesystem/VolumeRules.h"
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "QSFramework/ComObject.h"
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/ComObject.h"
+#include "QSFramework/com/HResult.h"
 
 namespace qs
 {

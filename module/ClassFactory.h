@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {

@@ -1,7 +1,7 @@
 // The module's entry points.
 #include <windows.h>
 
-#include "QSFramework/Translations.h"
+#include "QSFramework/text/Translations.h"
 #include "module/Module.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)

@@ -1,6 +1,7 @@
 #include "module/Module.h"
 
-#include "QSFramework/HResult.h"
+#include "QSFramework/com/HResult.h"
+#include "QSFramework/com/ModulePath.h"
 #include "module/RegistrationScript.h"
 
 namespace qs
@@ -14,9 +15,6 @@ CZt2StateModule& Module() noexcept
     return module;
 }
 
-LONG LockModule() noexcept { return Module().Lock(); }
-LONG UnlockModule() noexcept { return Module().Unlock(); }
-
 CZt2StateModule::CZt2StateModule() noexcept
 {
     m_initFailed = ClassTable().size() != m_factories.size();
@@ -24,13 +22,7 @@ CZt2StateModule::CZt2StateModule() noexcept
 
 CZt2StateModule::~CZt2StateModule() = default;
 
-HINSTANCE CZt2StateModule::Instance() noexcept
-{
-    HMODULE self = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&Module), &self);
-    return self;
-}
+HINSTANCE CZt2StateModule::Instance() noexcept { return CodeModule(); }
 
 HRESULT CZt2StateModule::GetGITPtr(IGlobalInterfaceTable** git) noexcept
 {

@@ -3,8 +3,9 @@
 #include <windows.h>
 #include <objidl.h>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
+#include "QSFramework/com/ModuleLock.h"
 #include "module/ClassTable.h"
 
 #include <array>
@@ -16,12 +17,10 @@ class CModuleBase
 {
 public:
     virtual ~CModuleBase() = default;
-    virtual LONG Lock() noexcept { return ::InterlockedIncrement(&m_lockCount); }
-    virtual LONG Unlock() noexcept { return ::InterlockedDecrement(&m_lockCount); }
-    virtual LONG GetLockCount() const noexcept { return m_lockCount; }
-
-private:
-    volatile LONG m_lockCount = 0;
+    // The one count the framework's objects and class objects keep.
+    virtual LONG Lock() noexcept { return LockModule(); }
+    virtual LONG Unlock() noexcept { return UnlockModule(); }
+    virtual LONG GetLockCount() const noexcept { return ModuleLockCount(); }
 };
 
 class CRegistrationScript;

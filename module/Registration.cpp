@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/HResult.h"
-#include "QSFramework/ModulePath.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/HResult.h"
+#include "QSFramework/com/ModulePath.h"
 #include "QSState_h.h"
 #include "module/Module.h"
 #include "module/RegistrationScript.h"

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qsctl
 {

@@ -1,6 +1,6 @@
 #include "console/core/ShredProgress.h"
 
-#include "QSFramework/Notifications.h"
+#include "QSFramework/ipc/Notifications.h"
 
 namespace qsctl
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "QSFramework/NotificationDecoder.h"
+#include "console/core/NotificationDecoder.h"
 
 namespace qsctl
 {

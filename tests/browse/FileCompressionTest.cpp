@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "browse/FileCompression.h"
 #include "filesystem/FileSystemTestSupport.h"
 #include "support/TempFolder.h"

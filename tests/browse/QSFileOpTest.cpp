@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 #include "QSState_h.h"
 #include "browse/FileCompression.h"
 #include "browse/QSFileOp.h"

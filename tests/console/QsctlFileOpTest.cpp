@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "QsctlProcess.h"
 #include "console/core/UnixPaths.h"
 

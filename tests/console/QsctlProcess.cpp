@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "console/core/ConsoleStream.h"
 #include "console/core/UnixPaths.h"
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "QSFramework/Notifications.h"
-#include "QSFramework/Subscriptions.h"
+#include "QSFramework/ipc/Notifications.h"
+#include "QSFramework/tool/Subscriptions.h"
 #include "QsctlProcess.h"
 
 namespace

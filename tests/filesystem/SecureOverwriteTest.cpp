@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "filesystem/SecureOverwrite.h"
 #include "filesystem/VolumeHelpers.h"
 #include "FileSystemTestSupport.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FakeVolumeApi.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 #include "FileSystemTestSupport.h"
 #include "filesystem/VolumeHelpers.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
-#include "QSFramework/ComObject.h"
+#include "QSFramework/com/ComObject.h"
 #include "QSState_h.h"
 #include "module/Module.h"
 

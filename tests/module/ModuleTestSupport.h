@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 #include "module/ClassTable.h"
 
 namespace qstest

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/Handles.h"
-#include "QSFramework/LastRun.h"
+#include "QSFramework/com/Handles.h"
+#include "QSFramework/tool/LastRun.h"
 
 namespace qs::test
 {

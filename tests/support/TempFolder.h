@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs::test
 {

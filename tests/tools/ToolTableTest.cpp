@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 #include "QSState_h.h"
 #include "support/RegistryFixture.h"
 

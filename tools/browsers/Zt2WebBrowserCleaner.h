@@ -1,6 +1,6 @@
 #pragma once
 // CZt2WebBrowserCleaner: the web-browser traces cleaner.
-#include "QSFramework/ToolBase.h"
+#include "QSFramework/tool/ToolBase.h"
 #include "QSState_h.h"
 
 class CZt2WebBrowserCleaner final : public qs::CZt2ToolBase<CZt2WebBrowserCleaner, IZt2WebBrowserCleaner>

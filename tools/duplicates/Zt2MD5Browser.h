@@ -1,6 +1,6 @@
 #pragma once
 // CZt2MD5Browser: the duplicate-file finder.
-#include "QSFramework/ToolBase.h"
+#include "QSFramework/tool/ToolBase.h"
 #include "QSState_h.h"
 
 class CZt2MD5Browser final : public qs::CZt2ToolBase<CZt2MD5Browser, IZt2MD5Browser>

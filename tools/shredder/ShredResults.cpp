@@ -1,6 +1,6 @@
 #include "tools/shredder/ShredResults.h"
 
-#include "QSFramework/ListText.h"
+#include "QSFramework/text/ListText.h"
 
 namespace qs
 {

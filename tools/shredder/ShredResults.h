@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/BlobTransport.h"
+#include "QSFramework/com/BlobTransport.h"
 
 namespace qs
 {

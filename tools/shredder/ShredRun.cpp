@@ -1,9 +1,9 @@
 #include "tools/shredder/ShredRun.h"
 
-#include "QSFramework/HResult.h"
-#include "QSFramework/LastRun.h"
-#include "QSFramework/Notifications.h"
-#include "QSFramework/TextFormat.h"
+#include "QSFramework/com/HResult.h"
+#include "QSFramework/tool/LastRun.h"
+#include "QSFramework/ipc/Notifications.h"
+#include "QSFramework/text/TextFormat.h"
 #include "filesystem/SecureOverwrite.h"
 
 namespace qs

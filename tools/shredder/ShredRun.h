@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/ToolRun.h"
-#include "QSFramework/Translatable.h"
+#include "QSFramework/tool/ToolRun.h"
+#include "QSFramework/text/Translatable.h"
 #include "tools/shredder/ShredResults.h"
 
 namespace qs

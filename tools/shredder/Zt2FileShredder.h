@@ -1,7 +1,7 @@
 #pragma once
 // CZt2FileShredder: destroys a caller-chosen list of files beyond recovery, on a worker thread,
 // with a progress notification per file and a results blob that says what happened to each.
-#include "QSFramework/ToolBase.h"
+#include "QSFramework/tool/ToolBase.h"
 #include "QSState_h.h"
 #include "tools/shredder/ShredRun.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // CTempRecycleClean: the temp-file and recycle-bin cleaner.
-#include "QSFramework/ToolBase.h"
+#include "QSFramework/tool/ToolBase.h"
 #include "QSState_h.h"
 
 class CTempRecycleClean final : public qs::CZt2ToolBase<CTempRecycleClean, ITempRecycleClean>

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
-#include "QSFramework/NotificationDecoder.h"
-#include "QSFramework/qs_ipc.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
+#include "console/core/NotificationDecoder.h"
+#include "QSFramework/ipc/qs_ipc.h"
 #include "QSState_h.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolder.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "QSFramework/ComPtr.h"
-#include "QSFramework/Handles.h"
+#include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/Handles.h"
 #include "QSState_h.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolder.h"
