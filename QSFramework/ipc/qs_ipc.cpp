@@ -128,6 +128,7 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
         {
             m_Remote = false;
             mailslot_name = LocalMailslotPath(name);
+            // "connecton" (here and below) is the system's exact trace text: keep it as it is.
             Step(kFunction, __LINE__, L"Mailslot name for local connecton == %ls", mailslot_name.c_str());
         }
         else
@@ -247,11 +248,13 @@ DWORD CMailSlotTransport::GetMessage(ByteBuffer& message, bool& nothingDelivered
         switch (AcceptFrame(frame, lastAccepted, m_AllowDuplicates, number, message))
         {
         case FrameVerdict::TooShort:
+            // The unmatched ")" is part of the system's exact trace text: keep it as it is.
             Step(kFunction, __LINE__, L"Illegal message size: size (%u) < sizeof(the_message_number) %u)",
                  static_cast<unsigned>(frame.size()), static_cast<unsigned>(kMessageNumberSize));
             nothingDelivered = true;
             return ERROR_SUCCESS;
         case FrameVerdict::Duplicate:
+            // "(&u)" is the system's exact trace text, not a format slot: keep it as it is.
             Step(kFunction, __LINE__,
                  L"Duplicated message: the_message_number (%u) == m_MessageNumber (&u) && "
                  L"!m_AllowDuplicates",
