@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/text/GuidText.h"
 #include "QSState_h.h"
 #include "console/ComClient.h"
 
@@ -56,7 +57,7 @@ std::span<const QsClass> QsClasses() { return kClasses; }
 ClassRegistration ReadClassRegistration(const CLSID& clsid)
 {
     ClassRegistration registration;
-    const std::wstring path = L"CLSID\\" + GuidText(clsid) + L"\\InprocServer32";
+    const std::wstring path = L"CLSID\\" + qs::GuidText(clsid) + L"\\InprocServer32";
     qs::UniqueRegKey key;
     const LSTATUS status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put());
     registration.hr = qs::HResultFromWin32(static_cast<DWORD>(status));

@@ -5,13 +5,6 @@
 namespace qsctl
 {
 
-std::wstring GuidText(const GUID& guid)
-{
-    wchar_t buffer[40] = {};
-    const int length = ::StringFromGUID2(guid, buffer, 40);
-    return length > 0 ? std::wstring(buffer, static_cast<std::size_t>(length - 1)) : std::wstring();
-}
-
 HRESULT MakeBstr(std::wstring_view text, qs::UniqueBstr& bstr) noexcept
 {
     bstr.Reset(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));

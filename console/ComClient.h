@@ -29,7 +29,4 @@ HRESULT MakeBstr(std::wstring_view text, qs::UniqueBstr& bstr) noexcept;
 // not registered; returns kExitFailure.
 int ReportCreateFailure(CommandContext& context, std::wstring_view progId, HRESULT hr);
 
-// "{B423869C-E29F-4C13-9C8F-328B32854A4E}".
-std::wstring GuidText(const GUID& guid);
-
 } // namespace qsctl

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "QSFramework/text/GuidText.h"
 #include "console/ClassCatalog.h"
 #include "console/ComClient.h"
 #include "console/core/ErrorText.h"
@@ -27,7 +28,7 @@ void WriteErrorMember(JsonWriter& json, std::wstring_view operation, HRESULT hr)
 void WriteClassJson(JsonWriter& json, const QsClass& qsClass, const ClassProbe& probe)
 {
     json.BeginObject().StringField(L"coclass", qsClass.coclass).StringField(L"progId", qsClass.progId);
-    json.StringField(L"clsid", GuidText(*qsClass.clsid)).BoolField(L"progIdRegistered", probe.progIdMatches);
+    json.StringField(L"clsid", qs::GuidText(*qsClass.clsid)).BoolField(L"progIdRegistered", probe.progIdMatches);
     json.BoolField(L"registered", SUCCEEDED(probe.registration.hr));
     json.StringField(L"module", probe.registration.modulePath);
     json.StringField(L"threadingModel", probe.registration.threadingModel);
@@ -51,7 +52,7 @@ std::wstring CreatedText(const ClassProbe& probe)
 
 void WriteClassText(IOutputStream& out, const QsClass& qsClass, const ClassProbe& probe)
 {
-    out.WriteLine(std::wstring(qsClass.progId) + L"  " + GuidText(*qsClass.clsid));
+    out.WriteLine(std::wstring(qsClass.progId) + L"  " + qs::GuidText(*qsClass.clsid));
     if (FAILED(probe.progIdHr))
         out.WriteLine(L"    ProgID           " + Failure(L"CLSIDFromProgID", probe.progIdHr));
     else if (!probe.progIdMatches)

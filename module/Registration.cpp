@@ -7,6 +7,7 @@
 #include "QSFramework/com/ComPtr.h"
 #include "QSFramework/com/HResult.h"
 #include "QSFramework/com/ModulePath.h"
+#include "QSFramework/text/GuidText.h"
 #include "QSState_h.h"
 #include "module/Module.h"
 #include "module/RegistrationScript.h"
@@ -51,13 +52,6 @@ public:
 private:
     LCID m_saved;
 };
-
-std::wstring GuidText(REFGUID guid)
-{
-    wchar_t text[40] = {};
-    ::StringFromGUID2(guid, text, ARRAYSIZE(text));
-    return text;
-}
 
 HRESULT MakeScript(CRegistrationScript& script)
 {
