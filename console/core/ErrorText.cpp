@@ -56,10 +56,10 @@ std::wstring MessageFromSystem(DWORD id)
 
 } // namespace
 
-std::wstring FormatHResult(HRESULT hr)
+std::wstring FormatHex32(std::uint32_t value)
 {
     wchar_t buffer[16];
-    std::swprintf(buffer, 16, L"0x%08X", static_cast<unsigned>(hr));
+    std::swprintf(buffer, 16, L"0x%08X", static_cast<unsigned>(value));
     return buffer;
 }
 

@@ -2,14 +2,18 @@
 // Readable texts for failed HRESULTs.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace qsctl
 {
 
+// "0x0000FFFF": "0x" and eight upper-case hexadecimal digits.
+std::wstring FormatHex32(std::uint32_t value);
+
 // "0x80004001".
-std::wstring FormatHResult(HRESULT hr);
+inline std::wstring FormatHResult(HRESULT hr) { return FormatHex32(static_cast<std::uint32_t>(hr)); }
 
 // A short text for common COM codes that the system's message tables may lack; empty for others.
 std::wstring_view BuiltInHResultText(HRESULT hr);

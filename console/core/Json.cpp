@@ -19,44 +19,67 @@ void AppendUnicodeEscape(std::wstring& out, wchar_t c)
     out += buffer;
 }
 
+// The two-character escape JSON has for c, or nullptr.
+const wchar_t* ShortEscape(wchar_t c) noexcept
+{
+    switch (c)
+    {
+    case L'"': return L"\\\"";
+    case L'\\': return L"\\\\";
+    case L'\b': return L"\\b";
+    case L'\f': return L"\\f";
+    case L'\n': return L"\\n";
+    case L'\r': return L"\\r";
+    case L'\t': return L"\\t";
+    default: return nullptr;
+    }
+}
+
+void AppendAscii(std::wstring& out, wchar_t c)
+{
+    if (c == L'"' || c == L'\\')
+        out += ShortEscape(c);
+    else if (c >= 0x20 && c < 0x7F)
+        out += c;
+    else
+        AppendUnicodeEscape(out, c);
+}
+
+// Appends the character at text[i]; returns how many were taken: 2 for a surrogate pair, else 1.
+std::size_t AppendUnicode(std::wstring& out, std::wstring_view text, std::size_t i)
+{
+    const wchar_t c = text[i];
+    if (const wchar_t* escape = ShortEscape(c))
+    {
+        out += escape;
+        return 1;
+    }
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+    {
+        out += c;
+        out += text[i + 1];
+        return 2;
+    }
+    if (c < 0x20 || IsHighSurrogate(c) || IsLowSurrogate(c))
+        AppendUnicodeEscape(out, c);
+    else
+        out += c;
+    return 1;
+}
+
 } // namespace
 
-std::wstring JsonQuote(std::wstring_view text)
+std::wstring JsonQuote(std::wstring_view text, JsonCharacters characters)
 {
     std::wstring out;
     out.reserve(text.size() + 2);
     out += L'"';
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size();)
     {
-        const wchar_t c = text[i];
-        switch (c)
-        {
-        case L'"': out += L"\\\""; continue;
-        case L'\\': out += L"\\\\"; continue;
-        case L'\b': out += L"\\b"; continue;
-        case L'\f': out += L"\\f"; continue;
-        case L'\n': out += L"\\n"; continue;
-        case L'\r': out += L"\\r"; continue;
-        case L'\t': out += L"\\t"; continue;
-        default: break;
-        }
-        if (c < 0x20)
-        {
-            AppendUnicodeEscape(out, c);
-        }
-        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-        {
-            out += c;
-            out += text[++i];
-        }
-        else if (IsHighSurrogate(c) || IsLowSurrogate(c))
-        {
-            AppendUnicodeEscape(out, c);
-        }
+        if (characters == JsonCharacters::Ascii)
+            AppendAscii(out, text[i++]);
         else
-        {
-            out += c;
-        }
+            i += AppendUnicode(out, text, i);
     }
     out += L'"';
     return out;
@@ -118,7 +141,7 @@ JsonWriter& JsonWriter::EndArray()
 JsonWriter& JsonWriter::Key(std::wstring_view key)
 {
     BeforeValue();
-    m_text += JsonQuote(key);
+    m_text += JsonQuote(key, m_characters);
     m_text += L':';
     m_afterKey = true;
     return *this;
@@ -127,7 +150,7 @@ JsonWriter& JsonWriter::Key(std::wstring_view key)
 JsonWriter& JsonWriter::String(std::wstring_view value)
 {
     BeforeValue();
-    m_text += JsonQuote(value);
+    m_text += JsonQuote(value, m_characters);
     return *this;
 }
 

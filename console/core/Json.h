@@ -8,15 +8,26 @@
 namespace qsctl
 {
 
-// The JSON string literal for text, quotes included. Quotes, backslashes and control characters
-// are escaped; other characters stay as they are, except unpaired surrogates, which no encoding
-// can carry and so are written as \u escapes.
-std::wstring JsonQuote(std::wstring_view text);
+// How JSON strings carry the characters they hold.
+enum class JsonCharacters
+{
+    // Quotes, backslashes and control characters are escaped; other characters stay as they are,
+    // except unpaired surrogates, which no encoding can carry and so are written as \u escapes.
+    Unicode,
+    // Quotes and backslashes are escaped, and every character outside printable ASCII is a \u
+    // escape (a pair of them outside the BMP), so the text is ASCII whatever it holds.
+    Ascii,
+};
+
+// The JSON string literal for text, quotes included.
+std::wstring JsonQuote(std::wstring_view text, JsonCharacters characters = JsonCharacters::Unicode);
 
 // Writes one JSON value with objects and arrays nested in it; commas come by themselves.
 class JsonWriter
 {
 public:
+    explicit JsonWriter(JsonCharacters characters = JsonCharacters::Unicode) noexcept : m_characters(characters) {}
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -45,6 +56,7 @@ private:
     void Open(wchar_t bracket);
     void Close(wchar_t bracket);
 
+    JsonCharacters m_characters;
     std::wstring m_text;
     std::vector<bool> m_hasMembers; // one entry per open object or array
     bool m_afterKey = false;

@@ -40,6 +40,27 @@ TEST(Json, QuoteEscapesWhatJsonRequires)
     }
 }
 
+TEST(Json, AsciiQuotingEscapesEverythingOutsidePrintableAscii)
+{
+    const QuoteCase cases[] = {
+        {"plain", L"abc ~", L"\"abc ~\""},
+        {"quote and backslash", L"\"C:\\d\"", L"\"\\\"C:\\\\d\\\"\""},
+        {"control characters", std::wstring(L"\r\n\t\x01") + L'\0', L"\"\\u000d\\u000a\\u0009\\u0001\\u0000\""},
+        {"DEL", L"\x7f", L"\"\\u007f\""},
+        {"non-ASCII", L"\u00e9\u65e5", L"\"\\u00e9\\u65e5\""},
+        {"surrogate pair", L"\U0001F600", L"\"\\ud83d\\ude00\""},
+        {"lone surrogate", std::wstring(1, wchar_t(0xDC00)), L"\"\\udc00\""},
+    };
+    for (const QuoteCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qsctl::JsonQuote(c.text, qsctl::JsonCharacters::Ascii), c.quoted);
+    }
+    qsctl::JsonWriter json(qsctl::JsonCharacters::Ascii);
+    json.BeginObject().StringField(L"\u00e9", L"\u00e9").EndObject();
+    EXPECT_EQ(json.Text(), L"{\"\\u00e9\":\"\\u00e9\"}");
+}
+
 TEST(Json, WriterPlacesCommasInNestedValues)
 {
     qsctl::JsonWriter json;
