@@ -2,11 +2,8 @@
 // (IZt2FileShredder of QSState.QSFileShredder), after asking the person at the console.
 #include <windows.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cwchar>
-#include <cwctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,19 +39,6 @@ std::optional<std::wstring> CheckPaths(const std::vector<std::wstring>& paths)
             return L"a path cannot contain '|': " + path;
     }
     return std::nullopt;
-}
-
-// A whole number, negative allowed, that fits a long.
-std::optional<LONG> ParsePriority(const std::wstring& text)
-{
-    if (text.empty() || text.size() > 11)
-        return std::nullopt;
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long value = std::wcstoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != L'\0' || std::iswspace(text.front()) || value < LONG_MIN || value > LONG_MAX)
-        return std::nullopt;
-    return static_cast<LONG>(value);
 }
 
 // "Z:\tmp\a.txt (4.0 KB)", or what keeps the file from being read.
@@ -130,10 +114,10 @@ int RunShred(CommandContext& context)
     LONG priority = kDefaultPriority;
     if (const std::optional<std::wstring> text = context.args.Value(L"priority"))
     {
-        const std::optional<LONG> parsed = ParsePriority(*text);
+        const std::optional<std::int64_t> parsed = ParseWholeNumber(*text, LONG_MIN, LONG_MAX);
         if (!parsed)
             return ReportUsageError(context, L"--priority needs a whole number, not '" + *text + L"'");
-        priority = *parsed;
+        priority = static_cast<LONG>(*parsed);
     }
     const Consent consent = DecideConsent(context.args.Has(kYesOption.name), StandardInputIsTerminal(),
                                           [&] { return AskToShred(context, paths); });

@@ -1,7 +1,7 @@
 // qsctl watch: prints the notifications the module's tools and report jobs send to a mailslot.
 #include <windows.h>
 
-#include <cwchar>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,21 +14,6 @@ namespace qsctl
 {
 namespace
 {
-
-// A whole number from 1.
-std::optional<std::size_t> ParseCount(const std::wstring& text)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    std::size_t value = 0;
-    for (wchar_t c : text)
-    {
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(c - L'0');
-    }
-    return value > 0 ? std::optional<std::size_t>(value) : std::nullopt;
-}
 
 int RunWatch(CommandContext& context);
 
@@ -59,9 +44,10 @@ int RunWatch(CommandContext& context)
     options.allowDuplicates = context.args.Has(L"allow-duplicates");
     if (const std::optional<std::wstring> count = context.args.Value(L"count"))
     {
-        options.count = ParseCount(*count);
-        if (!options.count)
+        const std::optional<std::int64_t> parsed = ParseWholeNumber(*count, 1, INT64_MAX);
+        if (!parsed)
             return ReportUsageError(context, L"--count needs a whole number from 1, not '" + *count + L"'");
+        options.count = static_cast<std::size_t>(*parsed);
     }
     ConsoleStop stop;
     if (!stop.Event())

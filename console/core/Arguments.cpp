@@ -1,6 +1,7 @@
 #include "console/core/Arguments.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qsctl
 {
@@ -16,6 +17,35 @@ std::optional<std::wstring> ParsedArguments::Value(std::wstring_view option) con
     if (found == m_options.end())
         return std::nullopt;
     return found->second;
+}
+
+std::optional<std::int64_t> ParseWholeNumber(std::wstring_view text, std::int64_t min, std::int64_t max)
+{
+    const bool negative = !text.empty() && text.front() == L'-';
+    if (!text.empty() && (text.front() == L'-' || text.front() == L'+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    // The magnitude is gathered as a negative number, which reaches the most negative value too.
+    std::int64_t value = 0;
+    for (const wchar_t c : text)
+    {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        const int digit = c - L'0';
+        if (value < (std::numeric_limits<std::int64_t>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative)
+    {
+        if (value == std::numeric_limits<std::int64_t>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
 }
 
 struct ArgumentParser

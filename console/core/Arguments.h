@@ -2,6 +2,7 @@
 // Command-line arguments of one qsctl command: long options ("--json", "--out file",
 // "--out=file"), positional arguments and "--", after which everything is positional.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -55,6 +56,10 @@ struct ParseResult
 
     bool Ok() const noexcept { return error.empty(); }
 };
+
+// The value of a numeric option: decimal digits with an optional sign, within [min, max]. Nothing
+// for any other text: empty, spaces, a fraction, another base, or a number out of range.
+std::optional<std::int64_t> ParseWholeNumber(std::wstring_view text, std::int64_t min, std::int64_t max);
 
 // "-h" and "--help" are understood by every command; with them the positional count is not
 // checked, so "qsctl copy --help" shows help instead of complaining.

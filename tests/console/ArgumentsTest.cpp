@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "console/core/Arguments.h"
 
@@ -81,6 +84,56 @@ TEST(Arguments, CommandWithoutOptionsRejectsJson)
     EXPECT_TRUE(qsctl::ParseArguments(std::vector<std::wstring>{}, bare).Ok());
     const qsctl::ParseResult result = qsctl::ParseArguments(std::vector<std::wstring>{L"--json"}, bare);
     EXPECT_EQ(result.error, L"unknown option --json");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Arguments, WholeNumbers)
+{
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const struct
+    {
+        const wchar_t* text;
+        std::int64_t min;
+        std::int64_t max;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {L"0", 0, 10, 0},
+        {L"7", 0, 10, 7},
+        {L"007", 0, 10, 7},
+        {L"-3", -5, 5, -3},
+        {L"+3", -5, 5, 3},
+        {L"10", 0, 10, 10},
+        {L"11", 0, 10, std::nullopt},
+        {L"0", 1, kMax, std::nullopt},
+        {L"-6", -5, 5, std::nullopt},
+        {L"2147483647", -2147483648LL, 2147483647, 2147483647},
+        {L"-2147483648", -2147483648LL, 2147483647, -2147483648LL},
+        {L"2147483648", -2147483648LL, 2147483647, std::nullopt},
+        {L"9223372036854775807", kMin, kMax, kMax},
+        {L"-9223372036854775808", kMin, kMax, kMin},
+        {L"9223372036854775808", kMin, kMax, std::nullopt},
+        {L"-9223372036854775809", kMin, kMax, std::nullopt},
+        {L"99999999999999999999999", kMin, kMax, std::nullopt},
+        {L"", kMin, kMax, std::nullopt},
+        {L"-", kMin, kMax, std::nullopt},
+        {L"+-1", kMin, kMax, std::nullopt},
+        {L" 1", kMin, kMax, std::nullopt},
+        {L"1 ", kMin, kMax, std::nullopt},
+        {L"12x", kMin, kMax, std::nullopt},
+        {L"1.5", kMin, kMax, std::nullopt},
+        {L"0x10", kMin, kMax, std::nullopt},
+        {L"\uff11", kMin, kMax, std::nullopt}, // a full-width digit
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
+        EXPECT_EQ(qsctl::ParseWholeNumber(c.text, c.min, c.max), c.value);
+    }
 }
 
 } // namespace
