@@ -4,11 +4,11 @@
 #include "QSFramework/com/HResult.h"
 #include "QSFramework/com/Handles.h"
 #include "QSFramework/text/ListText.h"
-#include "console/core/NotificationDecoder.h"
-#include "QSFramework/ipc/Notifications.h"
-#include "QSFramework/ipc/qs_ipc.h"
 #include "QSState_h.h"
 #include "Stopwatch.h"
+#include "console/core/RunReceiver.h"
+#include "console/core/ShredProgress.h"
+#include "console/core/ToolSubscription.h"
 #include "tools/shredder/ShredResults.h"
 
 namespace bench
@@ -16,129 +16,91 @@ namespace bench
 namespace
 {
 
-constexpr DWORD kWaitMs = 50;
+// A subscriber wakes for each notification, as qsctl does, and asks BusyStatus after this long
+// without one; without a subscriber BusyStatus is asked every millisecond.
+constexpr DWORD kSubscriberPollMs = 50;
+constexpr DWORD kBusyPollMs = 1;
 
-class Client
+// Counts the notifications; the run ends with its end status, or with BusyStatus 0 after a quiet
+// interval.
+class RunCounter final : public qsctl::IRunFollower
 {
-  public:
-    HRESULT Create()
+public:
+    RunCounter(IZt2FileShredder& shredder, const std::vector<std::wstring>& paths)
+        : m_shredder(shredder), m_progress(paths)
     {
-        return ::CoCreateInstance(CLSID_QSFileShredder, nullptr, CLSCTX_INPROC_SERVER, IID_IZt2FileShredder,
-                                  m_shredder.PutVoid());
     }
 
-    HRESULT Subscribe()
+    HRESULT OnMessage(const qsctl::ReceivedMessage& message) override
     {
-        m_name =
-            L"qs_shred_bench_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount64());
-        RETURN_IF_WIN32_ERROR(m_receiver.StartListening(m_name, false));
-        qs::UniqueBstr computer(::SysAllocString(L""));
-        qs::UniqueBstr connection(::SysAllocString(m_name.c_str()));
-        RETURN_IF_FAILED(m_shredder->Subscribe(computer.Get(), connection.Get()));
-        m_subscribed = true;
+        if (message.status == qs::DecodeStatus::Decoded)
+        {
+            ++m_notifications;
+            m_progress.Apply(message.notification);
+        }
+        return S_OK;
+    }
+    bool Done() const override { return m_progress.End() != qsctl::ShredRunEnd::Running; }
+    HRESULT OnStop(bool& end) override
+    {
+        end = true;
+        return S_OK;
+    }
+    HRESULT RunIsOver(bool& over) override
+    {
+        LONG busy = 0;
+        RETURN_IF_FAILED(m_shredder.get_BusyStatus(&busy));
+        over = busy == 0;
         return S_OK;
     }
 
-    HRESULT Fix(const std::vector<std::wstring>& paths)
-    {
-        const std::wstring list = qs::JoinList(paths);
-        qs::UniqueBstr text(::SysAllocStringLen(list.data(), static_cast<UINT>(list.size())));
-        RETURN_IF_NULL_ALLOC(text.Get());
-        return m_shredder->Fix(text.Get(), 1);
-    }
+    std::size_t Notifications() const noexcept { return m_notifications; }
 
-    // Until the run ends. Without a subscriber BusyStatus is asked every millisecond; a subscriber
-    // wakes for each notification, as qsctl does, and the run ends with its end status, or with
-    // BusyStatus 0 after a quiet interval.
-    HRESULT WaitForEnd(std::size_t& notifications)
-    {
-        bool ended = false;
-        bool quiet = !m_subscribed;
-        for (;;)
-        {
-            RETURN_IF_FAILED(Drain(notifications, ended));
-            if (ended)
-                return S_OK;
-            if (quiet)
-            {
-                LONG busy = 0;
-                RETURN_IF_FAILED(m_shredder->get_BusyStatus(&busy));
-                if (busy == 0)
-                    return Drain(notifications, ended);
-            }
-            if (m_subscribed)
-                quiet = ::WaitForSingleObject(m_receiver.GetMessageArrivedHandle(), kWaitMs) == WAIT_TIMEOUT;
-            else
-                ::Sleep(1);
-        }
-    }
-
-    HRESULT CountFailures(std::size_t& failed)
-    {
-        qs::UniqueBstr blob;
-        RETURN_IF_FAILED(m_shredder->GetResults(blob.Put()));
-        const auto entries =
-            qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()), ::SysStringByteLen(blob.Get()));
-        RETURN_HR_IF(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), !entries);
-        failed = 0;
-        for (const qs::ShredEntry& entry : *entries)
-            failed += entry.outcome != S_OK;
-        return S_OK;
-    }
-
-    ~Client()
-    {
-        if (!m_subscribed)
-            return;
-        qs::UniqueBstr computer(::SysAllocString(L""));
-        qs::UniqueBstr connection(::SysAllocString(m_name.c_str()));
-        m_shredder->UnSubscribe(computer.Get(), connection.Get());
-    }
-
-  private:
-    // Receives and decodes what has arrived; ended: the shredder's end status was among it.
-    HRESULT Drain(std::size_t& notifications, bool& ended)
-    {
-        if (!m_subscribed)
-            return S_OK;
-        for (;;)
-        {
-            bool exists = false;
-            RETURN_IF_WIN32_ERROR(m_receiver.HasMessage(exists));
-            if (!exists)
-                return S_OK;
-            qs::ByteBuffer payload;
-            bool nothingDelivered = false;
-            RETURN_IF_WIN32_ERROR(m_receiver.GetMessage(payload, nothingDelivered));
-            qs::Notification notification;
-            if (nothingDelivered || qs::DecodeNotification(payload, notification) != qs::DecodeStatus::Decoded)
-                continue;
-            ++notifications;
-            ended =
-                ended || (notification.code == qs::kCodeStatus && (notification.value == qs::kEventShreddingStopped ||
-                                                                   notification.value == qs::kEventShreddingFinished));
-        }
-    }
-
-    qs::com_ptr<IZt2FileShredder> m_shredder;
-    qs::CMailSlotTransport m_receiver;
-    std::wstring m_name;
-    bool m_subscribed = false;
+private:
+    IZt2FileShredder& m_shredder;
+    qsctl::ShredProgress m_progress;
+    std::size_t m_notifications = 0;
 };
+
+HRESULT Fix(IZt2FileShredder& shredder, const std::vector<std::wstring>& paths)
+{
+    const std::wstring list = qs::JoinList(paths);
+    qs::UniqueBstr text(::SysAllocStringLen(list.data(), static_cast<UINT>(list.size())));
+    RETURN_IF_NULL_ALLOC(text.Get());
+    return shredder.Fix(text.Get(), 1);
+}
+
+HRESULT CountFailures(IZt2FileShredder& shredder, std::size_t& failed)
+{
+    qs::UniqueBstr blob;
+    RETURN_IF_FAILED(shredder.GetResults(blob.Put()));
+    const auto entries =
+        qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()), ::SysStringByteLen(blob.Get()));
+    RETURN_HR_IF(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), !entries);
+    failed = 0;
+    for (const qs::ShredEntry& entry : *entries)
+        failed += entry.outcome != S_OK;
+    return S_OK;
+}
 
 } // namespace
 
 HRESULT RunShredder(const std::vector<std::wstring>& paths, bool subscribe, ShredderRunResult& result)
 {
-    Client client;
-    RETURN_IF_FAILED(client.Create());
+    qs::com_ptr<IZt2FileShredder> shredder;
+    RETURN_IF_FAILED(::CoCreateInstance(CLSID_QSFileShredder, nullptr, CLSCTX_INPROC_SERVER, IID_IZt2FileShredder,
+                                        shredder.PutVoid()));
+    qsctl::ToolSubscription<IZt2FileShredder> target(*shredder.Get(), L"IZt2FileShredder");
+    qsctl::RunReceiver receiver;
     if (subscribe)
-        RETURN_IF_FAILED(client.Subscribe());
+        RETURN_IF_FAILED(receiver.ListenAndSubscribe(L"qs_shred_bench_", target));
+    RunCounter counter(*shredder.Get(), paths);
     const Stopwatch watch;
-    RETURN_IF_FAILED(client.Fix(paths));
-    RETURN_IF_FAILED(client.WaitForEnd(result.notifications));
+    RETURN_IF_FAILED(Fix(*shredder.Get(), paths));
+    RETURN_IF_FAILED(receiver.Follow(counter, nullptr, subscribe ? kSubscriberPollMs : kBusyPollMs));
     result.seconds = watch.Seconds();
-    return client.CountFailures(result.failed);
+    result.notifications = counter.Notifications();
+    return CountFailures(*shredder.Get(), result.failed);
 }
 
 } // namespace bench

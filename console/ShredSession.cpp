@@ -4,10 +4,11 @@
 
 #include "QSFramework/com/HResult.h"
 #include "QSFramework/text/ListText.h"
-#include "QSFramework/ipc/qs_ipc.h"
 #include "console/ComClient.h"
 #include "console/core/ErrorText.h"
 #include "console/core/ProgressBar.h"
+#include "console/core/RunReceiver.h"
+#include "console/core/ToolSubscription.h"
 
 namespace qsctl
 {
@@ -18,50 +19,62 @@ namespace
 // message that never arrives cannot keep qsctl waiting.
 constexpr DWORD kPollMs = 200;
 
-std::wstring UniqueMailslotName()
+// Shows the run's progress; Ctrl+C asks the shredder to stop after the file it is working on.
+class ShredFollower final : public IRunFollower
 {
-    return L"qsctl_shred_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount64());
-}
-
-} // namespace
-
-// A subscription of this process's mailslot to the shredder, undone when it goes.
-class ShredSubscription
-{
-  public:
-    ShredSubscription(IZt2FileShredder& shredder, std::wstring name) : m_shredder(shredder), m_name(std::move(name)) {}
-    ShredSubscription(const ShredSubscription&) = delete;
-    ShredSubscription& operator=(const ShredSubscription&) = delete;
-    ~ShredSubscription()
+public:
+    ShredFollower(IZt2FileShredder& shredder, LONG priority, ShredProgress& progress, ProgressBar& bar)
+        : m_shredder(shredder), m_priority(priority), m_progress(progress), m_bar(bar)
     {
-        if (m_subscribed)
-            Call(&IZt2FileShredder::UnSubscribe);
     }
 
-    const std::wstring& Name() const noexcept { return m_name; }
-
-    HRESULT Subscribe()
+    HRESULT OnMessage(const ReceivedMessage& message) override
     {
-        const HRESULT hr = Call(&IZt2FileShredder::Subscribe);
-        m_subscribed = SUCCEEDED(hr);
+        if (message.status != qs::DecodeStatus::Decoded)
+            return S_OK;
+        m_progress.Apply(message.notification);
+        if (m_progress.Started())
+            m_bar.Update(m_progress.Percent(), m_progress.Current());
+        return S_OK;
+    }
+    bool Done() const override { return m_progress.End() != ShredRunEnd::Running; }
+    HRESULT OnStop(bool& end) override
+    {
+        end = false;
+        m_stopAsked = true;
+        if (const HRESULT hr = m_shredder.Stop(m_priority); FAILED(hr))
+            return Fail(L"IZt2FileShredder::Stop", hr);
+        m_bar.Message(L"Stopping after the file being shredded now...");
+        return S_OK;
+    }
+    HRESULT RunIsOver(bool& over) override
+    {
+        LONG busy = 0;
+        if (const HRESULT hr = m_shredder.get_BusyStatus(&busy); FAILED(hr))
+            return Fail(L"IZt2FileShredder::BusyStatus", hr);
+        over = busy == 0;
+        return S_OK;
+    }
+
+    bool StopAsked() const noexcept { return m_stopAsked; }
+    const std::wstring& FailedOperation() const noexcept { return m_failedOperation; }
+
+private:
+    HRESULT Fail(std::wstring operation, HRESULT hr)
+    {
+        m_failedOperation = std::move(operation);
         return hr;
     }
 
-  private:
-    HRESULT Call(HRESULT (STDMETHODCALLTYPE IZt2FileShredder::*member)(BSTR, BSTR))
-    {
-        qs::UniqueBstr computer;
-        qs::UniqueBstr connection;
-        // An empty computer name is this computer.
-        RETURN_IF_FAILED(MakeBstr(L"", computer));
-        RETURN_IF_FAILED(MakeBstr(m_name, connection));
-        return (m_shredder.*member)(computer.Get(), connection.Get());
-    }
-
     IZt2FileShredder& m_shredder;
-    std::wstring m_name;
-    bool m_subscribed = false;
+    LONG m_priority;
+    ShredProgress& m_progress;
+    ProgressBar& m_bar;
+    bool m_stopAsked = false;
+    std::wstring m_failedOperation;
 };
+
+} // namespace
 
 ShredSession::ShredSession(CommandContext& context, IZt2FileShredder& shredder, std::vector<std::wstring> paths,
                            LONG priority)
@@ -75,20 +88,12 @@ HRESULT ShredSession::Fail(std::wstring operation, HRESULT hr)
     return hr;
 }
 
-void ShredSession::Listen(ShredSubscription& subscription)
+void ShredSession::Listen(RunReceiver& receiver, ISubscriptionTarget& shredder)
 {
     // Without notifications the run is still followed through BusyStatus, only without progress.
-    HRESULT hr = qs::HResultFromWin32(m_receiver.StartListening(subscription.Name(), false));
-    std::wstring_view operation = L"CMailSlotTransport::StartListening";
-    if (SUCCEEDED(hr))
-    {
-        hr = subscription.Subscribe();
-        operation = L"IZt2FileShredder::Subscribe";
-    }
-    m_listening = SUCCEEDED(hr);
-    if (!m_listening)
+    if (const HRESULT hr = receiver.ListenAndSubscribe(L"qsctl_shred_", shredder); FAILED(hr))
         m_context.err.WriteLine(L"qsctl shred: no progress display: " +
-                                FormatFailure(operation, hr, DescribeHResult(hr)));
+                                FormatFailure(receiver.FailedOperation(), hr, DescribeHResult(hr)));
 }
 
 HRESULT ShredSession::Start()
@@ -101,91 +106,17 @@ HRESULT ShredSession::Start()
     return S_OK;
 }
 
-HRESULT ShredSession::DrainMessages(ShredProgress& progress, ProgressBar& bar)
-{
-    if (!m_listening)
-        return S_OK;
-    for (;;)
-    {
-        bool exists = false;
-        if (const DWORD error = m_receiver.HasMessage(exists); error != ERROR_SUCCESS)
-            return Fail(L"CMailSlotTransport::HasMessage", qs::HResultFromWin32(error));
-        if (!exists)
-            return S_OK;
-        qs::ByteBuffer payload;
-        bool nothingDelivered = false;
-        if (const DWORD error = m_receiver.GetMessage(payload, nothingDelivered); error != ERROR_SUCCESS)
-            return Fail(L"CMailSlotTransport::GetMessage", qs::HResultFromWin32(error));
-        qs::Notification notification;
-        if (nothingDelivered || qs::DecodeNotification(payload, notification) != qs::DecodeStatus::Decoded)
-            continue;
-        progress.Apply(notification);
-        if (progress.Started())
-            bar.Update(progress.Percent(), progress.Current());
-    }
-}
-
-// Waits until a notification arrives, Ctrl+C is pressed or the poll interval passes. quiet: the
-// interval passed.
-HRESULT ShredSession::WaitForNews(HANDLE stop, bool& quiet)
-{
-    HANDLE waits[2];
-    DWORD count = 0;
-    if (stop && !m_stopWanted)
-        waits[count++] = stop;
-    if (m_listening)
-        waits[count++] = m_receiver.GetMessageArrivedHandle();
-    quiet = true;
-    if (count == 0)
-    {
-        ::Sleep(kPollMs);
-        return S_OK;
-    }
-    const DWORD wait = ::WaitForMultipleObjects(count, waits, FALSE, kPollMs);
-    if (wait == WAIT_FAILED)
-        return Fail(L"WaitForMultipleObjects", qs::HResultFromLastError());
-    quiet = wait == WAIT_TIMEOUT;
-    m_stopWanted = m_stopWanted || (wait == WAIT_OBJECT_0 && waits[0] == stop);
-    return S_OK;
-}
-
-// Ctrl+C asks the shredder to stop after the file it is working on.
-HRESULT ShredSession::AskToStop(ProgressBar& bar)
-{
-    m_stopAsked = true;
-    if (const HRESULT hr = m_shredder.Stop(m_priority); FAILED(hr))
-        return Fail(L"IZt2FileShredder::Stop", hr);
-    bar.Message(L"Stopping after the file being shredded now...");
-    return S_OK;
-}
-
-// Follows the run until its end status arrives. The shredder is called (BusyStatus, Stop) only
-// right after the mailslot was emptied, and BusyStatus only after a quiet interval: a shredder
-// that is sending holds its object lock, and a full mailslot keeps it sending until this thread
-// reads, so a call while notifications pile up could wait on a run that waits on us. Asking after
-// a quiet interval still ends the wait when an end notification never comes.
-HRESULT ShredSession::Follow(HANDLE stop, ShredProgress& progress)
+// Follows the run until its end status arrives, or until BusyStatus reads 0 when no end status
+// comes.
+HRESULT ShredSession::Follow(RunReceiver& receiver, HANDLE stop, ShredProgress& progress)
 {
     ProgressBar bar(m_context.err);
-    bool quiet = !m_listening;
-    for (;;)
-    {
-        RETURN_IF_FAILED(DrainMessages(progress, bar));
-        if (progress.End() != ShredRunEnd::Running)
-            return S_OK;
-        if (m_stopWanted && !m_stopAsked)
-            RETURN_IF_FAILED(AskToStop(bar));
-        if (quiet)
-        {
-            LONG busy = 0;
-            if (const HRESULT hr = m_shredder.get_BusyStatus(&busy); FAILED(hr))
-                return Fail(L"IZt2FileShredder::BusyStatus", hr);
-            // The run is over: what it sent last has arrived by now.
-            if (busy == 0)
-                return DrainMessages(progress, bar);
-        }
-        RETURN_IF_FAILED(WaitForNews(stop, quiet));
-    }
+    ShredFollower follower(m_shredder, m_priority, progress, bar);
+    const HRESULT hr = receiver.Follow(follower, stop, kPollMs);
+    m_stopAsked = follower.StopAsked();
+    if (FAILED(hr))
+        return Fail(receiver.FailedOperation().empty() ? follower.FailedOperation() : receiver.FailedOperation(), hr);
+    return S_OK;
 }
 
 HRESULT ShredSession::FetchResults(ShredSessionResult& result)
@@ -211,11 +142,13 @@ HRESULT ShredSession::FetchResults(ShredSessionResult& result)
 
 HRESULT ShredSession::Run(HANDLE stop, ShredSessionResult& result)
 {
-    ShredSubscription subscription(m_shredder, UniqueMailslotName());
-    Listen(subscription);
+    // The subscription ends when the receiver goes, before the shredder it names.
+    ToolSubscription<IZt2FileShredder> shredder(m_shredder, L"IZt2FileShredder");
+    RunReceiver receiver;
+    Listen(receiver, shredder);
     RETURN_IF_FAILED(Start());
     ShredProgress progress(m_paths);
-    RETURN_IF_FAILED(Follow(stop, progress));
+    RETURN_IF_FAILED(Follow(receiver, stop, progress));
     result.end = progress.End();
     result.processed = progress.Processed();
     if (result.end == ShredRunEnd::Stopped)

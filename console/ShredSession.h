@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/ipc/qs_ipc.h"
 #include "QSState_h.h"
 #include "console/core/Command.h"
-#include "console/core/ProgressBar.h"
 #include "console/core/ShredProgress.h"
 #include "tools/shredder/ShredResults.h"
 
 namespace qsctl
 {
 
-// The session's subscription to the shredder.
-class ShredSubscription;
+class RunReceiver;
+class ISubscriptionTarget;
 
 struct ShredSessionResult
 {
@@ -38,12 +36,9 @@ class ShredSession
     const std::wstring& FailedOperation() const noexcept { return m_failedOperation; }
 
   private:
-    void Listen(ShredSubscription& subscription);
+    void Listen(RunReceiver& receiver, ISubscriptionTarget& shredder);
     HRESULT Start();
-    HRESULT Follow(HANDLE stop, ShredProgress& progress);
-    HRESULT WaitForNews(HANDLE stop, bool& quiet);
-    HRESULT AskToStop(ProgressBar& bar);
-    HRESULT DrainMessages(ShredProgress& progress, ProgressBar& bar);
+    HRESULT Follow(RunReceiver& receiver, HANDLE stop, ShredProgress& progress);
     HRESULT FetchResults(ShredSessionResult& result);
     HRESULT Fail(std::wstring operation, HRESULT hr);
 
@@ -51,10 +46,7 @@ class ShredSession
     IZt2FileShredder& m_shredder;
     std::vector<std::wstring> m_paths;
     LONG m_priority;
-    qs::CMailSlotTransport m_receiver;
-    bool m_listening = false;  // the mailslot exists and the shredder sends to it
-    bool m_stopWanted = false; // Ctrl+C was pressed
-    bool m_stopAsked = false;  // and the shredder was asked to stop
+    bool m_stopAsked = false; // Ctrl+C was pressed and the shredder was asked to stop
     std::wstring m_failedOperation;
 };
 

@@ -180,14 +180,19 @@ std::wstring FormatUndecodedJson(DecodeStatus status, const Notification& partia
     return json.EndObject().Text();
 }
 
+std::wstring FormatDecoded(DecodeStatus status, const Notification& notification, std::size_t payloadSize, bool json)
+{
+    if (status == DecodeStatus::Decoded)
+        return json ? FormatNotificationJson(notification) : FormatNotificationLine(notification);
+    return json ? FormatUndecodedJson(status, notification, payloadSize)
+                : FormatUndecodedLine(status, notification, payloadSize);
+}
+
 std::wstring FormatPayload(const ByteBuffer& payload, bool json)
 {
     Notification notification;
     const DecodeStatus status = DecodeNotification(payload, notification);
-    if (status == DecodeStatus::Decoded)
-        return json ? FormatNotificationJson(notification) : FormatNotificationLine(notification);
-    return json ? FormatUndecodedJson(status, notification, payload.size())
-                : FormatUndecodedLine(status, notification, payload.size());
+    return FormatDecoded(status, notification, payload.size(), json);
 }
 
 } // namespace qs

@@ -17,6 +17,10 @@ std::wstring FormatNotificationJson(const Notification& notification);
 std::wstring FormatUndecodedLine(DecodeStatus status, const Notification& partial, std::size_t payloadSize);
 std::wstring FormatUndecodedJson(DecodeStatus status, const Notification& partial, std::size_t payloadSize);
 
+// Renders what decoding a payload of payloadSize bytes gave: the notification, or why it could
+// not be decoded.
+std::wstring FormatDecoded(DecodeStatus status, const Notification& notification, std::size_t payloadSize, bool json);
+
 // Decodes one payload and renders it, or says why it could not be decoded.
 std::wstring FormatPayload(const ByteBuffer& payload, bool json);
 
