@@ -40,43 +40,53 @@ void CToolRunState::ClearFinishedRunLocked() noexcept
     ::ResetEvent(m_stopEvent.Get());
     m_runningPriority = 0;
     m_busyFlags = kIdle;
+    m_runEnded = false;
 }
 
 HRESULT CToolRunState::Start(LONG priority, LONG busyFlags, std::unique_ptr<IToolRun> run) noexcept
 {
     for (;;)
     {
-        UniqueHandle preempted;
+        UniqueHandle ending;
         {
             auto lock = m_lock.Lock();
             ClearFinishedRunLocked();
             if (!m_thread)
+                return StartThreadLocked(priority, busyFlags, std::move(run));
+            // A run that has cleared its state is over, as BusyStatus already says; its thread is
+            // only returning. A run still at work is refused or pre-empted by the priority rule.
+            if (!m_runEnded)
             {
-                ::ResetEvent(m_stopEvent.Get());
-                m_runningPriority = priority;
-                // Shown at once, so a caller polling right after the start never sees an idle tool.
-                m_busyFlags = busyFlags;
-                std::unique_ptr<WorkerContext> context(new (std::nothrow) WorkerContext{this, std::move(run), busyFlags});
-                RETURN_IF_NULL_ALLOC(context);
-                m_thread.Reset(::CreateThread(nullptr, 0, &CToolRunState::WorkerThread, context.get(), 0, nullptr));
-                if (!m_thread)
-                {
-                    m_busyFlags = kIdle;
-                    return HResultFromLastError();
-                }
-                context.release(); // the thread owns it now
-                return S_OK;
+                if (m_runningPriority >= priority)
+                    return HResultFromWin32(ERROR_BUSY);
+                ::SetEvent(m_stopEvent.Get());
             }
-            if (m_runningPriority >= priority)
-                return HResultFromWin32(ERROR_BUSY);
-            ::SetEvent(m_stopEvent.Get());
             RETURN_IF_WIN32_BOOL_FALSE(::DuplicateHandle(::GetCurrentProcess(), m_thread.Get(), ::GetCurrentProcess(),
-                                                         preempted.Put(), SYNCHRONIZE, FALSE, 0));
+                                                         ending.Put(), SYNCHRONIZE, FALSE, 0));
         }
         // The ending run takes the lock to clear its state, so it is waited for outside it; the
         // busy check of the next round then finds it finished.
-        ::WaitForSingleObject(preempted.Get(), INFINITE);
+        ::WaitForSingleObject(ending.Get(), INFINITE);
     }
+}
+
+HRESULT CToolRunState::StartThreadLocked(LONG priority, LONG busyFlags, std::unique_ptr<IToolRun> run) noexcept
+{
+    ::ResetEvent(m_stopEvent.Get());
+    m_runningPriority = priority;
+    // Shown at once, so a caller polling right after the start never sees an idle tool.
+    m_busyFlags = busyFlags;
+    m_runEnded = false;
+    std::unique_ptr<WorkerContext> context(new (std::nothrow) WorkerContext{this, std::move(run), busyFlags});
+    RETURN_IF_NULL_ALLOC(context);
+    m_thread.Reset(::CreateThread(nullptr, 0, &CToolRunState::WorkerThread, context.get(), 0, nullptr));
+    if (!m_thread)
+    {
+        m_busyFlags = kIdle;
+        return HResultFromLastError();
+    }
+    context.release(); // the thread owns it now
+    return S_OK;
 }
 
 HRESULT CToolRunState::Stop(LONG priority) noexcept
@@ -181,6 +191,7 @@ void CToolRunState::RunWorker(IToolRun& run, LONG busyFlags) noexcept
         auto lock = m_lock.Lock();
         m_runningPriority = 0;
         m_busyFlags = kIdle;
+        m_runEnded = true;
     }
     if (com.initialize && com.uninitialize && SUCCEEDED(comInit))
         ::CoUninitialize();

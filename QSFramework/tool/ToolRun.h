@@ -75,14 +75,14 @@ public:
     void SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept;
     void SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept;
 
-
 private:
     struct WorkerContext;
     static DWORD WINAPI WorkerThread(void* parameter) noexcept;
     void RunWorker(IToolRun& run, LONG busyFlags) noexcept;
 
+    // The start rule's last step: the worker thread of a new run.
+    HRESULT StartThreadLocked(LONG priority, LONG busyFlags, std::unique_ptr<IToolRun> run) noexcept;
     void ClearFinishedRunLocked() noexcept;
-    void WaitForWorker(HANDLE thread) noexcept;
     HRESULT GetBlob(const ByteBuffer& blob, BSTR* out, HRESULT emptyError) noexcept;
 
     CriticalSection m_lock;
@@ -90,6 +90,8 @@ private:
     UniqueHandle m_stopEvent;
     LONG m_runningPriority = 0;
     LONG m_busyFlags = kIdle;
+    // The run of m_thread has cleared its state; the thread is only returning.
+    bool m_runEnded = false;
     ByteBuffer m_advice;
     ByteBuffer m_results;
     CSubscriberList m_subscribers;

@@ -123,7 +123,7 @@ protected:
         return gate;
     }
 
-    // A run's thread clears the busy flags and its priority after the run's own work has ended.
+    // How a client follows a run to its end: BusyStatus until it reads idle. A start may follow at once.
     LONG WaitUntilIdle()
     {
         LONG flags = Busy();
@@ -217,7 +217,6 @@ TEST_F(ToolContract, StoppedRunKeepsThePreviousResults)
 {
     auto completed = StartFix(1, 5);
     completed->Allow(3);
-    ASSERT_TRUE(completed->WaitForEnd());
     ASSERT_EQ(WaitUntilIdle(), qs::kIdle);
     const std::vector<std::uint8_t> previous = {5, 5, 5, 5, 5, 0};
     EXPECT_EQ(Results(), previous);
@@ -241,12 +240,11 @@ TEST_F(ToolContract, BlobsTravelWithTheirLengthRoundedUpToEven)
         SCOPED_TRACE(testing::Message() << "blob of " << int(row.length) << " bytes");
         auto gate = StartFix(1, row.length);
         gate->Allow(3);
-        ASSERT_TRUE(gate->WaitForEnd());
+        ASSERT_EQ(WaitUntilIdle(), qs::kIdle);
         const auto bytes = Results();
         ASSERT_EQ(bytes.size(), row.byteLength);
         for (size_t index = 0; index < row.length; ++index)
             ASSERT_EQ(bytes[index], row.length) << "byte " << index;
-        ASSERT_EQ(WaitUntilIdle(), qs::kIdle);
     }
 }
 
