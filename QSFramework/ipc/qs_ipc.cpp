@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "QSFramework/ipc/MailslotAddress.h"
 #include "QSFramework/ipc/MessageFrame.h"
 
 namespace qs
@@ -51,6 +52,12 @@ bool IsLocalComputer(std::wstring_view computerName) noexcept
         return false;
     return ::CompareStringOrdinal(computerName.data(), static_cast<int>(computerName.size()), local,
                                   static_cast<int>(length), TRUE) == CSTR_EQUAL;
+}
+
+bool MayBeMailslot(HANDLE file) noexcept
+{
+    const DWORD type = ::GetFileType(file);
+    return type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR;
 }
 
 CMailSlotTransport::CMailSlotTransport() noexcept : CMailSlotTransport(DroppedTransportTrace()) {}
@@ -123,6 +130,9 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
     TransportTraceScope scope(m_Trace, kFunction, __LINE__);
     try
     {
+        // A name that would lead the path out of the mailslot namespace is not even built.
+        if (!IsSafeMailslotAddress(computerName, name))
+            return ERROR_INVALID_NAME;
         std::wstring mailslot_name;
         if (IsLocalComputer(computerName))
         {
@@ -137,21 +147,46 @@ DWORD CMailSlotTransport::Connect(std::wstring_view computerName, std::wstring_v
             mailslot_name = RemoteMailslotPath(computerName, name);
             Step(kFunction, __LINE__, L"Mailslot name for remote connecton == %ls", mailslot_name.c_str());
         }
-        // Any number of senders write to one mailslot; a platform that checks the sharing of
-        // mailslot opens (Wine does) needs every sender to share writing too.
-        m_Mailslot.Reset(::CreateFileW(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!m_Mailslot)
-            return StepLastError(kFunction, __LINE__,
-                                 L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
-                                 L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
-                                 L"Error Code=%u");
-        return OpenMessageArrivedEvent(kFunction, name);
+        // "." reaches this computer's device namespace although the connection counts as remote.
+        const bool localDevice = !m_Remote || computerName == L".";
+        if (const DWORD error = OpenMailslotForWriting(mailslot_name, localDevice))
+            return error;
+        if (const DWORD error = OpenMessageArrivedEvent(kFunction, name))
+            return error;
+        m_hWriteDone.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_hWriteDone)
+            return ::GetLastError();
+        m_SendStalled = false;
+        return ERROR_SUCCESS;
     }
     catch (const std::bad_alloc&)
     {
         return ERROR_OUTOFMEMORY;
     }
+}
+
+DWORD CMailSlotTransport::OpenMailslotForWriting(const std::wstring& path, bool localDevice) noexcept
+{
+    static constexpr const wchar_t* kFunction = L"CMailSlotTransport::Connect";
+    // Any number of senders write to one mailslot; a platform that checks the sharing of
+    // mailslot opens (Wine does) needs every sender to share writing too. Writes are overlapped
+    // so that a full mailslot can be given up on.
+    m_Mailslot.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
+    if (!m_Mailslot)
+        return StepLastError(kFunction, __LINE__,
+                             L"Call to CreateFile(mailslot_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | "
+                             L"FILE_SHARE_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0) failed.  Microsoft "
+                             L"Error Code=%u");
+    // Whatever the name rules missed: a mailslot here is never a disk file, a volume or a
+    // character device. (A mailslot on another computer travels through the network redirector,
+    // which the platform may report like a network file, so only the names guard those.)
+    if (localDevice && !MayBeMailslot(m_Mailslot.Get()))
+    {
+        m_Mailslot.Reset();
+        return ERROR_INVALID_NAME;
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD CMailSlotTransport::OpenMessageArrivedEvent(const wchar_t* function, std::wstring_view name)
@@ -180,12 +215,12 @@ DWORD CMailSlotTransport::SendMessage(const ByteBuffer& message) noexcept
                  static_cast<unsigned>(buffer.size()));
         }
         DWORD count = 0;
-        if (!::WriteFile(m_Mailslot.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
+        if (const DWORD error = WriteFrame(buffer, count))
         {
-            const DWORD error =
-                StepLastError(kFunction, __LINE__,
-                              L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, "
-                              L"NULL) == false.  Microsoft Error Code=%u");
+            Step(kFunction, __LINE__,
+                 L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), &count, NULL) == "
+                 L"false.  Microsoft Error Code=%u",
+                 error);
             Step(kFunction, __LINE__, L"(DWORD)buffer.size() = %u; count=%u", static_cast<unsigned>(buffer.size()),
                  static_cast<unsigned>(count));
             return error;
@@ -204,6 +239,35 @@ DWORD CMailSlotTransport::SendMessage(const ByteBuffer& message) noexcept
     {
         return ERROR_OUTOFMEMORY;
     }
+}
+
+DWORD CMailSlotTransport::WriteFrame(const ByteBuffer& frame, DWORD& count) noexcept
+{
+    count = 0;
+    OVERLAPPED overlapped = {};
+    overlapped.hEvent = m_hWriteDone.Get();
+    if (::WriteFile(m_Mailslot.Get(), frame.data(), static_cast<DWORD>(frame.size()), &count, &overlapped))
+    {
+        m_SendStalled = false;
+        return ERROR_SUCCESS;
+    }
+    if (::GetLastError() != ERROR_IO_PENDING)
+        return ::GetLastError();
+    // The mailslot is full. Once the wait is over the write is cancelled; it may still have gone
+    // through in the meantime, which the result then says.
+    const DWORD bound = m_SendStalled ? 0 : kSendTimeoutMs;
+    if (::WaitForSingleObject(overlapped.hEvent, bound) != WAIT_OBJECT_0)
+        ::CancelIoEx(m_Mailslot.Get(), &overlapped);
+    if (::GetOverlappedResult(m_Mailslot.Get(), &overlapped, &count, TRUE))
+    {
+        m_SendStalled = false;
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_OPERATION_ABORTED)
+        return error;
+    m_SendStalled = true;
+    return ERROR_TIMEOUT;
 }
 
 DWORD CMailSlotTransport::HasMessage(bool& exists) noexcept
@@ -288,6 +352,7 @@ DWORD CMailSlotTransport::Disconnect() noexcept
     TransportTraceScope scope(m_Trace, L"CMailSlotTransport::Disconnect", __LINE__);
     m_Mailslot.Reset();
     m_hMessageArrivedEvent.Reset();
+    m_hWriteDone.Reset();
     return ERROR_SUCCESS;
 }
 

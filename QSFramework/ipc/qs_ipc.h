@@ -4,6 +4,11 @@
 // carries the sender's message number in front of its payload; local senders also signal the
 // event "Global\" + name after each write so a receiver can wait instead of polling.
 //
+// A sender never waits long for a receiver that has stopped reading: a message its full
+// mailslot cannot take within kSendTimeoutMs is not written and the send fails with
+// ERROR_TIMEOUT; the sender's next messages are then tried without waiting until one goes
+// through again.
+//
 // The transport's operations return Win32 error codes, 0 for success; nothing throws.
 #include <windows.h>
 
@@ -12,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "QSFramework/ipc/ByteBuffer.h"
 #include "QSFramework/com/Handles.h"
+#include "QSFramework/ipc/ByteBuffer.h"
 #include "QSFramework/ipc/TransportTrace.h"
 
 namespace qs
@@ -38,6 +43,9 @@ public:
     virtual bool IsRemote() noexcept = 0;
 };
 
+// How long a sender waits for a full mailslot to take a message.
+constexpr DWORD kSendTimeoutMs = 500;
+
 // "\\.\mailslot\" + name
 std::wstring LocalMailslotPath(std::wstring_view name);
 // "\\" + computer name + "\mailslot\" + name
@@ -46,6 +54,10 @@ std::wstring RemoteMailslotPath(std::wstring_view computerName, std::wstring_vie
 std::wstring MessageArrivedEventName(std::wstring_view name);
 // An empty name, or the local computer name in any letter case.
 bool IsLocalComputer(std::wstring_view computerName) noexcept;
+// False for a handle the platform reports as a disk file, a volume or a character device: what
+// a sender must never write its messages to. (A mailslot is reported as neither; Wine builds
+// mailslots on pipes and reports them as pipes.)
+bool MayBeMailslot(HANDLE file) noexcept;
 
 class CMailSlotTransport final : public IMessageTransport
 {
@@ -80,6 +92,11 @@ private:
     DWORD StepLastError(const wchar_t* function, int line, const wchar_t* format) noexcept;
     // Size of the next message in the mailslot, or MAILSLOT_NO_MESSAGE; a Win32 error code.
     DWORD NextMessageSize(const wchar_t* function, int line, DWORD& size) noexcept;
+    // Sender: the mailslot the path names, opened for overlapped writes; ERROR_INVALID_NAME when
+    // what this computer opened is not a mailslot.
+    DWORD OpenMailslotForWriting(const std::wstring& path, bool localDevice) noexcept;
+    // Sender: one write of the whole frame, waited for as the class comment says.
+    DWORD WriteFrame(const ByteBuffer& frame, DWORD& count) noexcept;
 
     // The mailslot (receiver) or the opened mailslot file (sender).
     UniqueFile m_Mailslot;
@@ -93,6 +110,10 @@ private:
     UniqueHandle m_hMessageArrivedEvent;
     // Receiver: whether m_MessageNumber holds an accepted message's number yet.
     bool m_MessageAccepted = false;
+    // Sender: signalled when an overlapped write completes.
+    UniqueHandle m_hWriteDone;
+    // Sender: the last write was cancelled after waiting; the next ones are not waited for.
+    bool m_SendStalled = false;
     ITransportTrace& m_Trace;
 };
 

@@ -28,7 +28,6 @@ CToolRunState::~CToolRunState()
     ::SetEvent(m_stopEvent.Get());
     if (m_thread)
         ::WaitForSingleObject(m_thread.Get(), INFINITE);
-    auto lock = m_lock.Lock();
     m_subscribers.Clear();
 }
 
@@ -134,33 +133,30 @@ void CToolRunState::StoreResults(ByteBuffer results) noexcept
     m_results = std::move(results);
 }
 
+// The subscriber list guards itself and sends with no lock held: a subscriber that stops reading
+// never holds the object lock, so BusyStatus, Stop and the blobs answer while a broadcast waits.
 HRESULT CToolRunState::Subscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept
 {
-    auto lock = m_lock.Lock();
     return m_subscribers.Subscribe(computerName, connectionId);
 }
 
 HRESULT CToolRunState::UnSubscribe(std::wstring_view computerName, std::wstring_view connectionId) noexcept
 {
-    auto lock = m_lock.Lock();
     return m_subscribers.UnSubscribe(computerName, connectionId);
 }
 
 void CToolRunState::SendStatus(std::uint32_t code, std::uint32_t value) noexcept
 {
-    auto lock = m_lock.Lock();
     m_subscribers.SendStatus(code, value);
 }
 
 void CToolRunState::SendText(std::uint32_t code, std::uint32_t value, std::wstring_view text) noexcept
 {
-    auto lock = m_lock.Lock();
     m_subscribers.SendText(code, value, text);
 }
 
 void CToolRunState::SendTextWithPercentage(std::uint32_t code, std::wstring_view text, double percentage) noexcept
 {
-    auto lock = m_lock.Lock();
     m_subscribers.SendTextWithPercentage(code, text, percentage);
 }
 

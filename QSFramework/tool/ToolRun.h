@@ -85,6 +85,7 @@ private:
     void ClearFinishedRunLocked() noexcept;
     HRESULT GetBlob(const ByteBuffer& blob, BSTR* out, HRESULT emptyError) noexcept;
 
+    // Guards the run state and the blobs; never held while a notification is sent.
     CriticalSection m_lock;
     UniqueHandle m_thread;
     UniqueHandle m_stopEvent;

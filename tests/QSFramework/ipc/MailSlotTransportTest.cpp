@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "QSFramework/ipc/qs_ipc.h"
+#include "support/TempFolder.h"
 #include "support/TransportTestSupport.h"
 
 namespace
@@ -404,6 +405,111 @@ TEST_F(MailSlotTransportTest, EveryMethodTracesEntryAndExit)
             }
         }
     }
+}
+
+// A computer name and connection id that would lead the path onto a file are refused before
+// anything is opened, and the file keeps every byte.
+TEST(MailSlotTransport, ConnectRefusesAddressesOutsideTheMailslotNamespace)
+{
+    qs::test::TempFolder folder;
+    const std::string canary = "canary: these bytes must survive";
+    const std::wstring victim = folder.WriteFile(L"victim.txt", canary);
+    const std::wstring receiverName = qstest::UniqueMailslotName();
+    CMailSlotTransport receiver;
+    ASSERT_EQ(receiver.StartListening(receiverName, false), 0u);
+    const struct
+    {
+        std::wstring computer;
+        std::wstring name;
+    } cases[] = {
+        {L".\\" + victim, L".."},                               // "\\.\<victim>\mailslot\.."
+        {L"", L"..\\..\\" + victim},                            // "\\.\mailslot\..\..\<victim>"
+        {L".", L"..\\..\\" + victim},
+        {L"", L""},                                             // the mailslot folder itself
+        {L"", receiverName + L"\\..\\" + receiverName},         // a detour to an existing mailslot
+        {L"", receiverName + L"."},                             // another name after trimming
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "computer \"" << std::string(c.computer.begin(), c.computer.end())
+                                        << "\", name \"" << std::string(c.name.begin(), c.name.end()) << "\"");
+        CMailSlotTransport sender;
+        EXPECT_EQ(sender.Connect(c.computer, c.name), static_cast<DWORD>(ERROR_INVALID_NAME));
+        EXPECT_NE(sender.SendMessage(ByteBuffer(16, 0x5A)), 0u);
+    }
+    EXPECT_EQ(qs::test::ReadFileBytes(victim), canary);
+    bool exists = true;
+    ASSERT_EQ(receiver.HasMessage(exists), 0u);
+    EXPECT_FALSE(exists);
+}
+
+// What a sender is willing to write to once the platform has opened its path.
+TEST(MailSlotTransport, OnlyAMailslotMayTakeMessages)
+{
+    qs::test::TempFolder folder;
+    const std::wstring file = folder.WriteFile(L"file.txt", "data");
+    const std::wstring name = qstest::UniqueMailslotName();
+    CMailSlotTransport receiver;
+    ASSERT_EQ(receiver.StartListening(name, false), 0u);
+    const struct
+    {
+        const char* what;
+        std::wstring path;
+        bool mailslot;
+    } cases[] = {
+        {"a disk file", file, false},
+        {"a character device", L"\\\\.\\NUL", false},
+        {"a mailslot", qstest::MailslotPath(name), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qs::UniqueFile handle(::CreateFileW(c.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(handle) << "error " << ::GetLastError();
+        EXPECT_EQ(qs::MayBeMailslot(handle.Get()), c.mailslot);
+    }
+}
+
+// A receiver that stops reading: once its mailslot is full a send waits at most the bound, then
+// fails without writing; the next ones fail without waiting, and none of them uses up a number.
+// When the receiver reads again, sending goes on with the next number.
+TEST_F(MailSlotTransportTest, FullMailslotFailsTheSendAndKeepsTheNumber)
+{
+    const std::wstring name = qstest::UniqueMailslotName();
+    RawMailslot raw(name);
+    ASSERT_TRUE(raw.IsValid());
+    ASSERT_EQ(m_sender.Connect(L"", name), 0u);
+    const ByteBuffer payload(1000, 0x5A);
+    std::uint32_t delivered = 0;
+    DWORD error = 0;
+    // Far more than any mailslot here holds; only a platform without a limit reaches the end.
+    for (int attempt = 0; attempt < 10000 && error == 0; ++attempt)
+    {
+        error = m_sender.SendMessage(payload);
+        if (error == 0)
+            ++delivered;
+    }
+    ASSERT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT)) << "after " << delivered << " messages";
+    EXPECT_TRUE(m_senderTrace.HasLine(L"Return code from WriteFile(m_Mailslot, buffer.get(), (DWORD)buffer.size(), "
+                                      L"&count, NULL) == false.  Microsoft Error Code=" +
+                                      std::to_wstring(ERROR_TIMEOUT)));
+    EXPECT_TRUE(m_senderTrace.HasLine(L"(DWORD)buffer.size() = 1004; count=0"));
+
+    // A receiver that stays away costs one bound, not one per message: ten more sends take far
+    // less than ten bounds (the limit is generous; waiting each time would take ten).
+    const ULONGLONG start = ::GetTickCount64();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_sender.SendMessage(payload), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_LT(::GetTickCount64() - start, 5 * qs::kSendTimeoutMs);
+
+    std::vector<ByteBuffer> wire = raw.ReadAll();
+    ASSERT_EQ(wire.size(), delivered) << "a failed send writes nothing";
+    ASSERT_EQ(m_sender.SendMessage(ByteBuffer{'n'}), 0u);
+    wire = raw.ReadAll();
+    ASSERT_EQ(wire.size(), 1u);
+    EXPECT_EQ(SplitWire(wire[0])->number, delivered);
+    EXPECT_EQ(SplitWire(wire[0])->payload, ByteBuffer{'n'});
 }
 
 TEST(MailSlotTransport, DestructionClosesTheMailslot)

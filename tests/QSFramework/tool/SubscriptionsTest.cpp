@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "QSFramework/com/Handles.h"
 #include "QSFramework/tool/Subscriptions.h"
 #include "support/TransportTestSupport.h"
 
@@ -25,6 +27,20 @@ struct CallLog
 {
     std::vector<std::wstring> calls;
     std::vector<ByteBuffer> sent;
+
+    // Sends to this subscriber wait until the test releases them (a receiver that stopped reading).
+    std::wstring blockingName;
+    qs::UniqueHandle sendEntered{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    qs::UniqueHandle sendReleased{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    bool releasedByGuard = false;
+
+    void WaitUntilReleased()
+    {
+        ::SetEvent(sendEntered.Get());
+        // Only a test that deadlocks gets here without a release; it then fails instead of hanging.
+        if (::WaitForSingleObject(sendReleased.Get(), 10000) != WAIT_OBJECT_0)
+            releasedByGuard = true;
+    }
 };
 
 // A transport that records its calls; Connect and SendMessage fail for chosen connection ids.
@@ -44,6 +60,8 @@ public:
         m_log.calls.push_back(L"send " + m_name);
         if (m_name == m_failSend)
             return ERROR_BROKEN_PIPE;
+        if (m_name == m_log.blockingName)
+            m_log.WaitUntilReleased();
         m_log.sent.push_back(message);
         return 0;
     }
@@ -155,6 +173,49 @@ TEST(SubscriberList, BroadcastsInKeyOrderPastAFailingSubscriber)
     EXPECT_EQ(DisconnectsThenDeletes(log.calls),
               Calls({L"disconnect B/5", L"disconnect a/9", L"disconnect b/10", L"disconnect b/2", L"delete B/5",
                      L"delete a/9", L"delete b/10", L"delete b/2"}));
+}
+
+TEST(SubscriberList, AddressOutsideTheMailslotNamespaceIsRefused)
+{
+    CallLog log;
+    CSubscriberList list(FakeFactory(log));
+    // "\\.\C:\data\victim.txt\mailslot\.." is the file itself.
+    EXPECT_EQ(list.Subscribe(L".\\C:\\data\\victim.txt", L".."), E_INVALIDARG);
+    EXPECT_EQ(list.Subscribe(L"", L""), E_INVALIDARG);
+    EXPECT_EQ(list.Subscribe(L"", L"..\\..\\C:\\data\\victim.txt"), E_INVALIDARG);
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_TRUE(log.calls.empty()) << "no transport is made for a refused address";
+}
+
+// A broadcast sends with no lock held: while one subscriber's send waits, the list can be read
+// and changed. A subscriber removed meanwhile gets the message in flight, and its transport is
+// disconnected only after that send has returned.
+TEST(SubscriberList, SubscribersChangeWhileASendWaits)
+{
+    CallLog log;
+    log.blockingName = L"/a-slow";
+    CSubscriberList list(FakeFactory(log));
+    ASSERT_EQ(list.Subscribe(L"", L"a-slow"), S_OK);
+    ASSERT_EQ(list.Subscribe(L"", L"b-fast"), S_OK);
+    log.calls.clear();
+
+    std::thread broadcast([&list] { list.SendStatus(2000, 13); });
+    ASSERT_EQ(::WaitForSingleObject(log.sendEntered.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.Subscribe(L"", L"c-new"), S_OK);
+    EXPECT_EQ(list.UnSubscribe(L"", L"a-slow"), S_OK);
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(log.calls, Calls({L"send /a-slow", L"connect /c-new"}));
+    ::SetEvent(log.sendReleased.Get());
+    broadcast.join();
+    EXPECT_FALSE(log.releasedByGuard) << "the list waited for a send";
+
+    // The broadcast went to the subscribers of its start, in key order; the new one hears the next.
+    EXPECT_EQ(log.calls, Calls({L"send /a-slow", L"connect /c-new", L"send /b-fast", L"disconnect /a-slow",
+                                L"delete /a-slow"}));
+    log.calls.clear();
+    list.SendStatus(2000, 15);
+    EXPECT_EQ(log.calls, Calls({L"send /b-fast", L"send /c-new"}));
 }
 
 TEST(SubscriberList, BroadcastPayloadBytes)

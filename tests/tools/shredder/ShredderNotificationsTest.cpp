@@ -122,4 +122,25 @@ TEST_F(ShredderNotifications, UnsubscribedListenerHearsNothingMore)
     EXPECT_TRUE(Drain().empty());
 }
 
+// "\\.\" + computer + "\mailslot\" + id must stay a mailslot path: an attempt to aim the run's
+// notifications at a file is refused, and the file keeps every byte through a run.
+TEST_F(ShredderNotifications, SubscriptionAimedAtAFileIsRefusedAndTheFileKeepsItsBytes)
+{
+    const std::string canary = "canary: not one of these bytes may change";
+    const std::wstring victim = m_folder.WriteFile(L"victim.txt", canary);
+    const std::pair<std::wstring, std::wstring> attempts[] = {
+        {L".\\" + victim, L".."},      // "\\.\<victim>\mailslot\.."
+        {L"", L"..\\..\\" + victim},  // "\\.\mailslot\..\..\<victim>"
+    };
+    for (const auto& [computer, id] : attempts)
+    {
+        SCOPED_TRACE(testing::Message() << "computer \"" << std::string(computer.begin(), computer.end())
+                                        << "\", id \"" << std::string(id.begin(), id.end()) << "\"");
+        EXPECT_EQ(m_shredder->Subscribe(qs::test::Bstr(computer).Get(), qs::test::Bstr(id).Get()), E_INVALIDARG);
+    }
+    ShredAndWait(m_folder.WriteFile(L"shredded.txt", "s"));
+    EXPECT_EQ(qs::test::ReadFileBytes(victim), canary);
+    EXPECT_EQ(Drain().size(), 5u) << "the genuine subscriber hears the whole run";
+}
+
 } // namespace
