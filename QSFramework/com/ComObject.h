@@ -7,6 +7,7 @@
 #include <oleauto.h>
 
 #include "QSFramework/com/ComPtr.h"
+#include "QSFramework/com/DispatchInvoke.h"
 #include "QSFramework/com/HResult.h"
 #include "QSFramework/com/ModuleLock.h"
 #include "QSFramework/com/TypeInfoCache.h"
@@ -54,7 +55,8 @@ public:
     STDMETHODIMP_(ULONG) AddRef() noexcept override { return m_outer ? m_outer->AddRef() : InternalAddRef(); }
     STDMETHODIMP_(ULONG) Release() noexcept override { return m_outer ? m_outer->Release() : InternalRelease(); }
 
-    // IDispatch, through the type information of Itf.
+    // IDispatch, through the type information of Itf; a script's variables passed by reference reach
+    // typed [out] and [in, out] parameters (DispatchInvoke.h).
     STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override
     {
         if (!count)
@@ -80,9 +82,11 @@ public:
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO* excepInfo, UINT* argError) noexcept override
     {
+        ClearThreadErrorInfo();
         com_ptr<ITypeInfo> info;
         RETURN_IF_FAILED(TypeInfoFor(__uuidof(Itf), info.Put()));
-        return ::DispInvoke(static_cast<Itf*>(this), info.Get(), id, flags, params, result, excepInfo, argError);
+        return InvokeThroughTypeInfo(static_cast<Itf*>(this), info.Get(), id, flags, params, result, excepInfo,
+                                     argError);
     }
 
     // ISupportErrorInfo: only the class's own interface reports error information.

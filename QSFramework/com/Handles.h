@@ -85,6 +85,13 @@ public:
         ::VariantClear(&m_value);
         return &m_value;
     }
+    // Hands the value over to target, whose old value is cleared; this one is left empty.
+    void MoveTo(VARIANT* target) noexcept
+    {
+        ::VariantClear(target);
+        *target = m_value;
+        ::VariantInit(&m_value);
+    }
 
 private:
     VARIANT m_value;

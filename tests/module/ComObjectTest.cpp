@@ -6,6 +6,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -375,8 +376,17 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP Stop(LONG) noexcept override { return S_OK; }
-    STDMETHODIMP GetAdvice(BSTR*) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP GetResults(BSTR*) noexcept override { return E_NOTIMPL; }
+    // Writes its [out] parameter and fails all the same.
+    STDMETHODIMP GetAdvice(BSTR* serialized_data) noexcept override
+    {
+        *serialized_data = ::SysAllocString(L"not for the caller");
+        return E_ACCESSDENIED;
+    }
+    STDMETHODIMP GetResults(BSTR* serialized_data) noexcept override
+    {
+        *serialized_data = ::SysAllocStringByteLen(reinterpret_cast<const char*>(kBlob), sizeof(kBlob));
+        return *serialized_data ? S_OK : E_OUTOFMEMORY;
+    }
     STDMETHODIMP Fix(BSTR, LONG) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP AnalyzeAndFix(LONG) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP Subscribe(BSTR, BSTR) noexcept override { return E_FAIL; }
@@ -389,6 +399,8 @@ public:
     STDMETHODIMP get_LastRun(DATE*) noexcept override { return E_NOTIMPL; }
 
     LONG m_lastPriority = 0;
+    // Bytes that are no text: a count, a byte above 0x7F, a zero and an odd length.
+    static constexpr unsigned char kBlob[] = {1, 0, 0, 0, 0xFF, 0x80, 0, 0x7F, 0x9C};
 };
 
 class ComObjectInvoke : public testing::Test
@@ -413,7 +425,7 @@ protected:
         // Arguments travel in reverse order.
         std::reverse(arguments.begin(), arguments.end());
         DISPPARAMS params = {arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
-        m_exception = {};
+        ForgetException();
         return m_dispatch->Invoke(IdOf(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, m_result.Put(),
                                   &m_exception, &m_argError);
     }
@@ -426,6 +438,35 @@ protected:
         V_I4(&v) = value;
         return v;
     }
+
+    static VARIANT ByRef(VARTYPE type, void* value)
+    {
+        VARIANT v;
+        ::VariantInit(&v);
+        V_VT(&v) = static_cast<VARTYPE>(VT_BYREF | type);
+        V_BYREF(&v) = value;
+        return v;
+    }
+
+    static std::string BytesOf(BSTR text)
+    {
+        return text ? std::string(reinterpret_cast<const char*>(text), ::SysStringByteLen(text)) : std::string();
+    }
+
+    static std::string ProbeBlob()
+    {
+        return std::string(reinterpret_cast<const char*>(CDispatchProbe::kBlob), sizeof(CDispatchProbe::kBlob));
+    }
+
+    void ForgetException()
+    {
+        ::SysFreeString(m_exception.bstrSource);
+        ::SysFreeString(m_exception.bstrDescription);
+        ::SysFreeString(m_exception.bstrHelpFile);
+        m_exception = {};
+    }
+
+    void TearDown() override { ForgetException(); }
 
     com_ptr<IZt2FileShredder> m_probe;
     com_ptr<IDispatch> m_dispatch;
@@ -459,6 +500,98 @@ TEST_F(ComObjectInvoke, MissingArgumentIsRefusedBeforeTheMemberIsCalled)
 {
     EXPECT_EQ(Call(L"Analyze", DISPATCH_METHOD), DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(static_cast<CDispatchProbe*>(m_probe.Get())->m_lastPriority, 0) << "the member was not called";
+}
+
+// A C++ client hands an [out] BSTR* parameter a BSTR by reference, as it always has.
+TEST_F(ComObjectInvoke, OutParameterTakesABstrByReference)
+{
+    qs::UniqueBstr blob;
+    ASSERT_EQ(Call(L"GetResults", DISPATCH_METHOD, {ByRef(VT_BSTR, blob.Put())}), S_OK);
+    EXPECT_EQ(BytesOf(blob.Get()), ProbeBlob());
+}
+
+// A script passes its variable as a VARIANT by reference: the variable receives the BSTR, its old
+// value is let go, and the blob keeps every byte and its odd length.
+TEST_F(ComObjectInvoke, OutParameterTakesAScriptVariableByReference)
+{
+    for (const WORD flags : {WORD{DISPATCH_METHOD}, WORD{DISPATCH_METHOD | DISPATCH_PROPERTYGET}})
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        qs::UniqueVariant variable;
+        V_VT(variable.Get()) = VT_BSTR;
+        V_BSTR(variable.Get()) = ::SysAllocString(L"the variable's old value");
+        ASSERT_EQ(Call(L"GetResults", flags, {ByRef(VT_VARIANT, variable.Get())}), S_OK);
+        ASSERT_EQ(V_VT(variable.Get()), VT_BSTR);
+        EXPECT_EQ(BytesOf(V_BSTR(variable.Get())), ProbeBlob());
+    }
+}
+
+TEST_F(ComObjectInvoke, FailingMemberLeavesTheScriptVariableAsItWas)
+{
+    qs::UniqueVariant variable;
+    V_VT(variable.Get()) = VT_I4;
+    V_I4(variable.Get()) = 42;
+    EXPECT_EQ(Call(L"GetAdvice", DISPATCH_METHOD, {ByRef(VT_VARIANT, variable.Get())}), DISP_E_EXCEPTION);
+    EXPECT_EQ(m_exception.scode, E_ACCESSDENIED);
+    EXPECT_EQ(V_VT(variable.Get()), VT_I4);
+    EXPECT_EQ(V_I4(variable.Get()), 42);
+}
+
+// An [in] parameter still takes a script's variable by reference, converted as before.
+TEST_F(ComObjectInvoke, InParameterTakesAScriptVariableByReference)
+{
+    qs::UniqueVariant priority;
+    V_VT(priority.Get()) = VT_BSTR;
+    V_BSTR(priority.Get()) = ::SysAllocString(L"9");
+    EXPECT_EQ(Call(L"Analyze", DISPATCH_METHOD, {ByRef(VT_VARIANT, priority.Get())}), DISP_E_EXCEPTION);
+    EXPECT_EQ(static_cast<CDispatchProbe*>(m_probe.Get())->m_lastPriority, 9);
+    EXPECT_EQ(V_VT(priority.Get()), VT_BSTR) << "an [in] argument is not written back";
+}
+
+// Leaves an error object on the thread, as a call to some other object may.
+void LeaveErrorObject(const wchar_t* description)
+{
+    com_ptr<ICreateErrorInfo> created;
+    ASSERT_EQ(::CreateErrorInfo(created.Put()), S_OK);
+    created->SetDescription(const_cast<LPOLESTR>(description));
+    com_ptr<IErrorInfo> error;
+    ASSERT_EQ(created.As(error), S_OK);
+    ASSERT_EQ(::SetErrorInfo(0, error.Get()), S_OK);
+}
+
+// The description of the thread's error object, taking it off the thread; empty when there is none.
+std::wstring TakeErrorDescription()
+{
+    com_ptr<IErrorInfo> error;
+    if (::GetErrorInfo(0, error.Put()) != S_OK || !error)
+        return {};
+    qs::UniqueBstr description;
+    error->GetDescription(description.Put());
+    return description ? std::wstring(description.Get()) : std::wstring();
+}
+
+// A failing member reports its own HRESULT and never the message of an error object that another
+// call left on the thread, neither in the EXCEPINFO nor in the thread's error information.
+TEST_F(ComObjectInvoke, FailingCallsShowTheirOwnErrorNeverAnEarlierOne)
+{
+    const struct
+    {
+        const wchar_t* member;
+        bool takesOut; // else a priority
+        HRESULT expected;
+    } calls[] = {{L"Analyze", false, E_NOTIMPL}, {L"GetAdvice", true, E_ACCESSDENIED}, {L"Analyze", false, E_NOTIMPL}};
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(qstest::Narrow(call.member));
+        LeaveErrorObject(L"stale message of another call");
+        qs::UniqueBstr out;
+        EXPECT_EQ(Call(call.member, DISPATCH_METHOD, {call.takesOut ? ByRef(VT_BSTR, out.Put()) : Long(1)}),
+                  DISP_E_EXCEPTION);
+        EXPECT_EQ(m_exception.scode, call.expected);
+        EXPECT_NE(std::wstring(m_exception.bstrDescription ? m_exception.bstrDescription : L""),
+                  L"stale message of another call");
+        EXPECT_NE(TakeErrorDescription(), L"stale message of another call");
+    }
 }
 
 } // namespace

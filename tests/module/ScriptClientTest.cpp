@@ -1,5 +1,6 @@
-// Acceptance: a VBScript client run by the script host creates every class by both ProgIDs and
-// calls a member of each through IDispatch (ScriptClient.vbs beside this file).
+// Acceptance: VBScript clients run by the script host. ScriptClient.vbs creates every class by
+// both ProgIDs and calls a member of each through IDispatch; ScriptResults.vbs shreds a file and
+// reads what comes back through [out] parameters (both beside this file).
 #include <windows.h>
 
 #include <string>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "ModuleTestSupport.h"
+#include "support/RegistryFixture.h"
+#include "support/TempFolder.h"
+#include "tools/shredder/ShredRun.h"
 
 namespace
 {
@@ -56,22 +60,49 @@ struct ProcessResult
     return ::testing::AssertionSuccess();
 }
 
-TEST(ScriptClient, CreatesEveryProgIdAndCallsAMemberThroughIDispatch)
+// Runs a script of this folder with the script host; arguments are appended as they are.
+::testing::AssertionResult RunScript(const wchar_t* name, const std::wstring& arguments, ProcessResult& result)
 {
     wchar_t system[MAX_PATH] = {};
-    ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
-    const std::wstring script = qstest::SourceTreePath(L"tests\\module\\ScriptClient.vbs");
-    ASSERT_NE(::GetFileAttributesW(script.c_str()), INVALID_FILE_ATTRIBUTES) << qstest::Narrow(script);
+    if (::GetSystemDirectoryW(system, MAX_PATH) == 0)
+        return ::testing::AssertionFailure() << "GetSystemDirectoryW failed";
+    const std::wstring script = qstest::SourceTreePath((std::wstring(L"tests\\module\\") + name).c_str());
+    if (::GetFileAttributesW(script.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return ::testing::AssertionFailure() << "no script " << qstest::Narrow(script);
+    return RunAndCollect(L"\"" + std::wstring(system) + L"\\cscript.exe\" //nologo \"" + script + L"\" " + arguments,
+                         120000, result);
+}
 
-    ProcessResult result;
-    ASSERT_TRUE(RunAndCollect(L"\"" + std::wstring(system) + L"\\cscript.exe\" //nologo \"" + script + L"\"", 120000,
-                              result));
-    SCOPED_TRACE("script output:\n" + result.output);
+// The script host reports success also when a script stops at an error of its own, so the
+// script's closing line is what shows it ran to the end.
+void ExpectScriptRanToTheEnd(const ProcessResult& result)
+{
     EXPECT_EQ(result.exitCode, 0u);
-    // The script host reports success also when a script stops at an error of its own, so the
-    // script's closing line is what shows it ran to the end.
     EXPECT_NE(result.output.find(" checks, 0 failed"), std::string::npos);
     EXPECT_EQ(result.output.find("FAIL"), std::string::npos);
+}
+
+TEST(ScriptClient, CreatesEveryProgIdAndCallsAMemberThroughIDispatch)
+{
+    ProcessResult result;
+    ASSERT_TRUE(RunScript(L"ScriptClient.vbs", L"", result));
+    SCOPED_TRACE("script output:\n" + result.output);
+    ExpectScriptRanToTheEnd(result);
+}
+
+TEST(ScriptClient, ReadsTheShredderResultsAndLastRunThroughOutParameters)
+{
+    qs::test::ProductSettingsKey settings;
+    settings.Own(qs::kShredderLastRunValue);
+    qs::test::TempFolder folder;
+    const std::string content = "ten bytes!";
+    const std::wstring file = folder.WriteFile(L"script-shred.txt", content);
+
+    ProcessResult result;
+    ASSERT_TRUE(RunScript(L"ScriptResults.vbs", L"\"" + file + L"\" " + std::to_wstring(content.size()), result));
+    SCOPED_TRACE("script output:\n" + result.output);
+    ExpectScriptRanToTheEnd(result);
+    EXPECT_FALSE(qs::test::FileExists(file)) << "the script's shred run did not delete the file";
 }
 
 } // namespace
