@@ -12,38 +12,18 @@ namespace qs
 namespace
 {
 
-class CSystemCompressionPlatform final : public ICompressionPlatform
-{
-public:
-    bool GetVolumeFlags(const wchar_t* root, DWORD& flags) const noexcept override
-    {
-        return ::GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) != FALSE;
-    }
-    bool DeviceControl(HANDLE file, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
-                       DWORD& returned) const noexcept override
-    {
-        return ::DeviceIoControl(file, code, in, inSize, out, outSize, &returned, nullptr) != FALSE;
-    }
-};
-
-HRESULT QueryFileCompression(HANDLE file, const ICompressionPlatform& platform, USHORT& state) noexcept
+HRESULT QueryFileCompression(HANDLE file, IFileSystemApi& fs, USHORT& state) noexcept
 {
     DWORD returned = 0;
     RETURN_IF_WIN32_BOOL_FALSE(
-        platform.DeviceControl(file, FSCTL_GET_COMPRESSION, nullptr, 0, &state, sizeof(state), returned));
+        fs.DeviceControl(file, FSCTL_GET_COMPRESSION, nullptr, 0, &state, sizeof(state), &returned));
     RETURN_HR_IF(E_FAIL, returned == 0);
     return S_OK;
 }
 
 } // namespace
 
-const ICompressionPlatform& SystemCompressionPlatform() noexcept
-{
-    static const CSystemCompressionPlatform platform;
-    return platform;
-}
-
-VolumeCompression QueryVolumeCompression(const wchar_t* path, const ICompressionPlatform& platform) noexcept
+VolumeCompression QueryVolumeCompression(const wchar_t* path, IFileSystemApi& fs) noexcept
 {
     // "C:" alone names the current folder of drive C, which is a volume root only by chance: the
     // volume is asked through its root "C:\".
@@ -52,40 +32,40 @@ VolumeCompression QueryVolumeCompression(const wchar_t* path, const ICompression
         return VolumeCompression::Unknown;
     root[2] = L'\\';
     DWORD flags = 0;
-    if (!platform.GetVolumeFlags(root, flags))
+    if (!fs.VolumeInformation(root, &flags, nullptr, 0))
         return VolumeCompression::Unknown;
     return (flags & FILE_FILE_COMPRESSION) ? VolumeCompression::Supported : VolumeCompression::Unsupported;
 }
 
-HRESULT ReadCompressionState(const wchar_t* path, const ICompressionPlatform& platform, LONG& state) noexcept
+HRESULT ReadCompressionState(const wchar_t* path, LONG& state, IFileSystemApi& fs) noexcept
 {
     state = COMPRESSION_FORMAT_NONE;
     // Where the volume's answer is unknown the file itself is asked.
-    if (QueryVolumeCompression(path, platform) == VolumeCompression::Unsupported)
+    if (QueryVolumeCompression(path, fs) == VolumeCompression::Unsupported)
         return S_OK;
     // Without backup semantics a folder cannot be opened: its state is not read.
     UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                   nullptr));
     RETURN_LAST_ERROR_IF(!file);
     USHORT current = COMPRESSION_FORMAT_NONE;
-    RETURN_IF_FAILED(QueryFileCompression(file.Get(), platform, current));
+    RETURN_IF_FAILED(QueryFileCompression(file.Get(), fs, current));
     state = current;
     return S_OK;
 }
 
-HRESULT ChangeCompressionState(const wchar_t* path, USHORT state, const ICompressionPlatform& platform) noexcept
+HRESULT ChangeCompressionState(const wchar_t* path, USHORT state, IFileSystemApi& fs) noexcept
 {
-    if (state != COMPRESSION_FORMAT_NONE && QueryVolumeCompression(path, platform) == VolumeCompression::Unsupported)
+    if (state != COMPRESSION_FORMAT_NONE && QueryVolumeCompression(path, fs) == VolumeCompression::Unsupported)
         return S_OK;
     UniqueFile file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     RETURN_LAST_ERROR_IF(!file);
     USHORT current = COMPRESSION_FORMAT_NONE;
-    RETURN_IF_FAILED(QueryFileCompression(file.Get(), platform, current));
+    RETURN_IF_FAILED(QueryFileCompression(file.Get(), fs, current));
     if (current == state)
         return S_OK;
     DWORD returned = 0;
     RETURN_IF_WIN32_BOOL_FALSE(
-        platform.DeviceControl(file.Get(), FSCTL_SET_COMPRESSION, &state, sizeof(state), nullptr, 0, returned));
+        fs.DeviceControl(file.Get(), FSCTL_SET_COMPRESSION, &state, sizeof(state), nullptr, 0, &returned));
     return S_OK;
 }
 

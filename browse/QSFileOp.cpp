@@ -38,15 +38,14 @@ STDMETHODIMP CQSFileOp::DeleteItem(BSTR item_path) noexcept
 
 STDMETHODIMP CQSFileOp::SetCompression(BSTR item_path, LONG compression_state) noexcept
 {
-    return qs::ChangeCompressionState(PathOf(item_path), static_cast<USHORT>(compression_state),
-                                      qs::SystemCompressionPlatform());
+    return qs::ChangeCompressionState(PathOf(item_path), static_cast<USHORT>(compression_state));
 }
 
 STDMETHODIMP CQSFileOp::GetCompression(BSTR item_path, LONG* compression_state) noexcept
 {
     if (!compression_state)
         return E_POINTER;
-    return qs::ReadCompressionState(PathOf(item_path), qs::SystemCompressionPlatform(), *compression_state);
+    return qs::ReadCompressionState(PathOf(item_path), *compression_state);
 }
 
 STDMETHODIMP CQSFileOp::GetFileData(BSTR file_path, BSTR* data_buffer) noexcept

@@ -60,10 +60,10 @@ SENDCMDINPARAMS IdentifyCommand(DWORD diskNumber)
 }
 
 // Leaves data untouched when the disk cannot be opened or refuses the identify command.
-void ReadIdentifyData(const wchar_t* disk, DWORD diskNumber, AtaIdentifyBlock& data, IVolumeApi& api)
+void ReadIdentifyData(const wchar_t* disk, DWORD diskNumber, AtaIdentifyBlock& data, IFileSystemApi& api)
 {
     const UniqueFile device =
-        api.OpenDevice(disk, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+        api.OpenExisting(disk, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     if (!device)
         return;
     const SENDCMDINPARAMS command = IdentifyCommand(diskNumber);
@@ -75,9 +75,9 @@ void ReadIdentifyData(const wchar_t* disk, DWORD diskNumber, AtaIdentifyBlock& d
     std::copy(answer + kIdentifyAnswerHeaderSize, answer + kIdentifyAnswerSize, data.begin());
 }
 
-void ReadGeometry(const wchar_t* disk, DISK_GEOMETRY& geometry, IVolumeApi& api)
+void ReadGeometry(const wchar_t* disk, DISK_GEOMETRY& geometry, IFileSystemApi& api)
 {
-    const UniqueFile device = api.OpenDevice(disk, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const UniqueFile device = api.OpenExisting(disk, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              FILE_ATTRIBUTE_NORMAL);
     if (!device)
         return;
@@ -90,9 +90,9 @@ void ReadGeometry(const wchar_t* disk, DISK_GEOMETRY& geometry, IVolumeApi& api)
 
 } // namespace
 
-HRESULT GetVolumeDiskNumbers(const wchar_t* volumeDevice, std::set<DWORD>& diskNumbers, IVolumeApi& api)
+HRESULT GetVolumeDiskNumbers(const wchar_t* volumeDevice, std::set<DWORD>& diskNumbers, IFileSystemApi& api)
 {
-    const UniqueFile volume = api.OpenDevice(volumeDevice, GENERIC_READ | GENERIC_WRITE,
+    const UniqueFile volume = api.OpenExisting(volumeDevice, GENERIC_READ | GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
     RETURN_LAST_ERROR_IF(!volume);
     std::vector<BYTE> answer(kDiskExtentsFirstBufferSize);
@@ -112,7 +112,7 @@ HRESULT GetVolumeDiskNumbers(const wchar_t* volumeDevice, std::set<DWORD>& diskN
     return S_OK;
 }
 
-DWORD GetDriveIdentity(DWORD diskNumber, DriveIdentity& identity, IVolumeApi& api)
+DWORD GetDriveIdentity(DWORD diskNumber, DriveIdentity& identity, IFileSystemApi& api)
 {
     const std::wstring disk = PhysicalDrivePath(diskNumber);
     AtaIdentifyBlock data{};
@@ -123,7 +123,7 @@ DWORD GetDriveIdentity(DWORD diskNumber, DriveIdentity& identity, IVolumeApi& ap
     return ERROR_SUCCESS;
 }
 
-bool IsVolumeOnSolidStateDisk(const wchar_t* drive, IVolumeApi& api)
+bool IsVolumeOnSolidStateDisk(const wchar_t* drive, IFileSystemApi& api)
 {
     const std::wstring volume = DiskVolumeDevicePath(drive);
     if (volume.empty())

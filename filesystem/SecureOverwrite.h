@@ -5,7 +5,9 @@
 // one.
 #include <windows.h>
 
-#include "filesystem/OverwriteIo.h"
+#include "QSFramework/com/Handles.h"
+#include "filesystem/FileSystemApi.h"
+#include "filesystem/OverwritePattern.h"
 
 namespace qs
 {
@@ -32,23 +34,26 @@ UniqueFile OpenFileForShredding(const wchar_t* path) noexcept;
 
 // Overwrites path and deletes it. E_FAIL when it cannot be opened (read-only, locked, missing), and
 // the file stays; otherwise the file is deleted and the result is the overwrite's.
-HRESULT ShredFile(const wchar_t* path, IOverwriteIo& io = SystemOverwriteIo()) noexcept;
+HRESULT ShredFile(const wchar_t* path, IFileSystemApi& fs = SystemFileSystemApi(),
+                  IPatternSource& pattern = SystemPatternSource()) noexcept;
 
 // As ShredFile, for cleaners that pass over what they cannot shred: S_OK when path is missing or
 // cannot be opened (it stays) and when the overwrite fails (the file is deleted all the same). After
 // a successful overwrite, an access-denied or sharing-violation last error is returned as an
 // HRESULT.
-HRESULT ShredFileIfPresent(const wchar_t* path, IOverwriteIo& io = SystemOverwriteIo()) noexcept;
+HRESULT ShredFileIfPresent(const wchar_t* path, IFileSystemApi& fs = SystemFileSystemApi(),
+                           IPatternSource& pattern = SystemPatternSource()) noexcept;
 
 // The three passes over the file open as handle, then a flush. S_OK or the first failure.
-HRESULT OverwriteFile(const wchar_t* path, HANDLE file, IOverwriteIo& io = SystemOverwriteIo()) noexcept;
+HRESULT OverwriteFile(const wchar_t* path, HANDLE file, IFileSystemApi& fs = SystemFileSystemApi(),
+                      IPatternSource& pattern = SystemPatternSource()) noexcept;
 
 // One pass of each method.
 // Writes value over length bytes from offset, in blocks of kOverwriteBlockSize and one last write.
-HRESULT OverwriteRange(HANDLE file, ULONGLONG offset, ULONGLONG length, BYTE value, IOverwriteIo& io) noexcept;
+HRESULT OverwriteRange(HANDLE file, ULONGLONG offset, ULONGLONG length, BYTE value, IFileSystemApi& fs) noexcept;
 // Writes value over every allocated range of the first size bytes.
-HRESULT OverwriteAllocatedRanges(HANDLE file, ULONGLONG size, BYTE value, IOverwriteIo& io) noexcept;
+HRESULT OverwriteAllocatedRanges(HANDLE file, ULONGLONG size, BYTE value, IFileSystemApi& fs) noexcept;
 // Reads back the first size bytes blockSize at a time and writes each byte back plus addend.
-HRESULT RewriteBlocks(HANDLE file, ULONGLONG size, DWORD blockSize, BYTE addend, IOverwriteIo& io) noexcept;
+HRESULT RewriteBlocks(HANDLE file, ULONGLONG size, DWORD blockSize, BYTE addend, IFileSystemApi& fs) noexcept;
 
 } // namespace qs

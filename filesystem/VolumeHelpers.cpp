@@ -22,7 +22,7 @@ struct FreeSpaceFigures
     DWORD totalClusters = 0;
 };
 
-BOOL ReadFreeSpace(const wchar_t* root, FreeSpaceFigures& figures, IVolumeApi& api)
+BOOL ReadFreeSpace(const wchar_t* root, FreeSpaceFigures& figures, IFileSystemApi& api)
 {
     return api.DiskFreeSpace(root, &figures.sectorsPerCluster, &figures.bytesPerSector, &figures.freeClusters,
                              &figures.totalClusters);
@@ -37,16 +37,16 @@ struct ClusterInfo
 };
 
 // The file-system name of the volume; empty when the volume cannot be read.
-std::wstring FileSystemName(const wchar_t* root, IVolumeApi& api)
+std::wstring FileSystemName(const wchar_t* root, IFileSystemApi& api)
 {
     wchar_t name[kFileSystemNameLength] = {};
-    if (!api.VolumeInformation(root, name, kFileSystemNameLength))
+    if (!api.VolumeInformation(root, nullptr, name, kFileSystemNameLength))
         return {};
     name[kFileSystemNameLength - 1] = L'\0';
     return name;
 }
 
-bool IsWindows2000(IVolumeApi& api)
+bool IsWindows2000(IFileSystemApi& api)
 {
     DWORD major = 0;
     DWORD minor = 0;
@@ -56,12 +56,12 @@ bool IsWindows2000(IVolumeApi& api)
 
 // The NTFS volume data of the root's volume device; false when the device cannot be opened or
 // does not answer.
-bool QueryNtfsClusterInfo(const wchar_t* root, ClusterInfo& info, IVolumeApi& api)
+bool QueryNtfsClusterInfo(const wchar_t* root, ClusterInfo& info, IFileSystemApi& api)
 {
     const std::wstring device = ClusterInfoDevicePath(root);
     if (device.empty())
         return false;
-    const UniqueFile volume = api.OpenDevice(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    const UniqueFile volume = api.OpenExisting(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     if (!volume)
         return false;
     NTFS_VOLUME_DATA_BUFFER data{};
@@ -80,7 +80,7 @@ bool QueryNtfsClusterInfo(const wchar_t* root, ClusterInfo& info, IVolumeApi& ap
 }
 
 // The free-space figures; past a saturated cluster count, the byte totals give the counts.
-DWORD QueryFreeSpaceClusterInfo(const wchar_t* root, bool byteTotalsToo, ClusterInfo& info, IVolumeApi& api)
+DWORD QueryFreeSpaceClusterInfo(const wchar_t* root, bool byteTotalsToo, ClusterInfo& info, IFileSystemApi& api)
 {
     FreeSpaceFigures figures;
     if (!ReadFreeSpace(root, figures, api))
@@ -107,17 +107,17 @@ void SetIfWanted(T* out, T value) noexcept
 
 } // namespace
 
-FileSystemKind GetFileSystemKind(const wchar_t* root, IVolumeApi& api)
+FileSystemKind GetFileSystemKind(const wchar_t* root, IFileSystemApi& api)
 {
     return FileSystemKindFromName(FileSystemName(root, api).c_str());
 }
 
-bool IsSupportedFileSystem(const wchar_t* root, IVolumeApi& api)
+bool IsSupportedFileSystem(const wchar_t* root, IFileSystemApi& api)
 {
     return IsSupportedFileSystemName(FileSystemName(root, api).c_str());
 }
 
-bool IsFloppyDrive(wchar_t driveLetter, IVolumeApi& api)
+bool IsFloppyDrive(wchar_t driveLetter, IFileSystemApi& api)
 {
     const wchar_t deviceName[] = {driveLetter, L':', L'\0'};
     wchar_t target[MAX_PATH] = {};
@@ -127,12 +127,12 @@ bool IsFloppyDrive(wchar_t driveLetter, IVolumeApi& api)
     return IsFloppyDeviceName(target);
 }
 
-bool IsNtfsOrCsvFs(const wchar_t* root, IVolumeApi& api)
+bool IsNtfsOrCsvFs(const wchar_t* root, IFileSystemApi& api)
 {
     return IsNtfsOrCsvFsName(FileSystemName(root, api).c_str());
 }
 
-HRESULT GetClusterSize(const wchar_t* path, DWORD& clusterSize, IVolumeApi& api)
+HRESULT GetClusterSize(const wchar_t* path, DWORD& clusterSize, IFileSystemApi& api)
 {
     clusterSize = 0;
     wchar_t volume[MAX_PATH] = {};
@@ -144,7 +144,7 @@ HRESULT GetClusterSize(const wchar_t* path, DWORD& clusterSize, IVolumeApi& api)
     return S_OK;
 }
 
-double GetDriveFreeBytes(const wchar_t* root, IVolumeApi& api)
+double GetDriveFreeBytes(const wchar_t* root, IFileSystemApi& api)
 {
     FreeSpaceFigures figures;
     if (!ReadFreeSpace(root, figures, api))
@@ -153,7 +153,7 @@ double GetDriveFreeBytes(const wchar_t* root, IVolumeApi& api)
 }
 
 DWORD GetVolumeClusterInfo(const wchar_t* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
-                           ULONGLONG* freeClusters, ULONGLONG* totalClusters, IVolumeApi& api)
+                           ULONGLONG* freeClusters, ULONGLONG* totalClusters, IFileSystemApi& api)
 {
     ClusterInfo info;
     DWORD error = ERROR_SUCCESS;
@@ -170,7 +170,7 @@ DWORD GetVolumeClusterInfo(const wchar_t* root, DWORD* sectorsPerCluster, DWORD*
     return ERROR_SUCCESS;
 }
 
-UniqueFile OpenVolumeForRead(const wchar_t* path, IVolumeApi& api)
+UniqueFile OpenVolumeForRead(const wchar_t* path, IFileSystemApi& api)
 {
     const std::wstring device = ReadVolumeDevicePath(path);
     if (device.empty())
@@ -178,7 +178,7 @@ UniqueFile OpenVolumeForRead(const wchar_t* path, IVolumeApi& api)
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return UniqueFile();
     }
-    return api.OpenDevice(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    return api.OpenExisting(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           FILE_FLAG_NO_BUFFERING);
 }
 

@@ -1,5 +1,5 @@
 // The compression algorithm of the file-operations object. Wine's volumes do not compress files,
-// so a stand-in platform plays a volume that does; the files are opened for real.
+// so a stand-in file system plays a volume that does; the files are opened for real.
 #include <windows.h>
 #include <winioctl.h>
 
@@ -11,6 +11,7 @@
 
 #include "QSFramework/com/Handles.h"
 #include "browse/FileCompression.h"
+#include "filesystem/CompressingVolume.h"
 #include "filesystem/FileSystemTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -24,66 +25,7 @@ constexpr HRESULT kAccessDenied = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 constexpr HRESULT kSharingViolation = HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
 constexpr HRESULT kInvalidFunction = HRESULT_FROM_WIN32(ERROR_INVALID_FUNCTION);
 
-// A volume and file system as a test describes them; records what the code asked.
-class FakePlatform final : public qs::ICompressionPlatform
-{
-public:
-    std::optional<DWORD> volumeFlags = FILE_FILE_COMPRESSION; // nothing: the flags cannot be read
-    DWORD getError = ERROR_SUCCESS;
-    DWORD getReturned = sizeof(USHORT);
-    USHORT currentState = COMPRESSION_FORMAT_NONE;
-    DWORD setError = ERROR_SUCCESS;
-
-    mutable std::vector<std::wstring> rootsAsked;
-    mutable int getCalls = 0;
-    mutable std::vector<USHORT> statesSet;
-
-    bool GetVolumeFlags(const wchar_t* root, DWORD& flags) const noexcept override
-    {
-        rootsAsked.emplace_back(root);
-        if (!volumeFlags)
-        {
-            ::SetLastError(ERROR_PATH_NOT_FOUND);
-            return false;
-        }
-        flags = *volumeFlags;
-        return true;
-    }
-
-    bool DeviceControl(HANDLE file, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
-                       DWORD& returned) const noexcept override
-    {
-        returned = 0;
-        if (file == INVALID_HANDLE_VALUE || file == nullptr)
-            return Fail(ERROR_INVALID_HANDLE);
-        if (code == FSCTL_GET_COMPRESSION)
-        {
-            ++getCalls;
-            if (getError != ERROR_SUCCESS)
-                return Fail(getError);
-            if (outSize != sizeof(USHORT) || in || inSize)
-                return Fail(ERROR_INVALID_PARAMETER);
-            *static_cast<USHORT*>(out) = currentState;
-            returned = getReturned;
-            return true;
-        }
-        if (code == FSCTL_SET_COMPRESSION)
-        {
-            if (inSize != sizeof(USHORT) || out || outSize)
-                return Fail(ERROR_INVALID_PARAMETER);
-            statesSet.push_back(*static_cast<const USHORT*>(in));
-            return setError == ERROR_SUCCESS || Fail(setError);
-        }
-        return Fail(ERROR_INVALID_FUNCTION);
-    }
-
-private:
-    static bool Fail(DWORD error)
-    {
-        ::SetLastError(error);
-        return false;
-    }
-};
+using CompressingVolume = qs::test::CompressingVolume;
 
 TEST(VolumeCompression, AsksTheRootOfTheDrivePart)
 {
@@ -110,13 +52,13 @@ TEST(VolumeCompression, AsksTheRootOfTheDrivePart)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
-        FakePlatform platform;
-        platform.volumeFlags = c.flags;
-        EXPECT_EQ(qs::QueryVolumeCompression(c.path, platform), c.expected);
+        CompressingVolume volume;
+        volume.volumeFlags = c.flags;
+        EXPECT_EQ(qs::QueryVolumeCompression(c.path, volume), c.expected);
         if (c.rootAsked)
-            EXPECT_EQ(platform.rootsAsked, std::vector<std::wstring>{c.rootAsked});
+            EXPECT_EQ(volume.rootsAsked, std::vector<std::wstring>{c.rootAsked});
         else
-            EXPECT_TRUE(platform.rootsAsked.empty());
+            EXPECT_TRUE(volume.rootsAsked.empty());
     }
 }
 
@@ -128,7 +70,7 @@ TEST(VolumeCompression, SystemVolumeIsKnownFromAnyCurrentFolder)
     ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
     const VolumeCompression inFolder =
-        qs::QueryVolumeCompression((folder / L"file.txt").c_str(), qs::SystemCompressionPlatform());
+        qs::QueryVolumeCompression((folder / L"file.txt").c_str());
     ::SetCurrentDirectoryW(previous);
     EXPECT_NE(inFolder, VolumeCompression::Unknown);
 
@@ -136,7 +78,7 @@ TEST(VolumeCompression, SystemVolumeIsKnownFromAnyCurrentFolder)
     const wchar_t unused = qs::test::UnusedDriveLetter();
     ASSERT_NE(unused, 0);
     const std::wstring path = std::wstring(1, unused) + L":\\folder\\file.txt";
-    EXPECT_EQ(qs::QueryVolumeCompression(path.c_str(), qs::SystemCompressionPlatform()), VolumeCompression::Unknown);
+    EXPECT_EQ(qs::QueryVolumeCompression(path.c_str()), VolumeCompression::Unknown);
 }
 
 class Compression : public testing::Test
@@ -155,7 +97,7 @@ protected:
     std::wstring m_file;
     std::wstring m_dir;
     std::wstring m_missing;
-    FakePlatform m_platform;
+    CompressingVolume m_volume;
 };
 
 TEST_F(Compression, ReadAsksTheFileWhereTheVolumeMayCompress)
@@ -181,31 +123,31 @@ TEST_F(Compression, ReadAsksTheFileWhereTheVolumeMayCompress)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
-        platform.volumeFlags = c.flags;
-        platform.getError = c.getError;
-        platform.getReturned = c.getReturned;
-        platform.currentState = c.current;
+        CompressingVolume volume;
+        volume.volumeFlags = c.flags;
+        volume.getError = c.getError;
+        volume.getReturned = c.getReturned;
+        volume.currentState = c.current;
         LONG state = -1;
-        EXPECT_EQ(qs::ReadCompressionState(m_file.c_str(), platform, state), c.expected);
+        EXPECT_EQ(qs::ReadCompressionState(m_file.c_str(), state, volume), c.expected);
         EXPECT_EQ(state, c.state);
-        EXPECT_EQ(platform.getCalls, 1);
-        EXPECT_TRUE(platform.statesSet.empty());
+        EXPECT_EQ(volume.getCalls, 1);
+        EXPECT_TRUE(volume.statesSet.empty());
     }
 }
 
 TEST_F(Compression, ReadOnAVolumeWithoutCompressionAsksNothing)
 {
-    m_platform.volumeFlags = FILE_CASE_PRESERVED_NAMES;
-    m_platform.currentState = COMPRESSION_FORMAT_LZNT1;
+    m_volume.volumeFlags = FILE_CASE_PRESERVED_NAMES;
+    m_volume.currentState = COMPRESSION_FORMAT_LZNT1;
     for (const std::wstring& path : {m_file, m_dir, m_missing})
     {
         SCOPED_TRACE(testing::PrintToString(path));
         LONG state = -1;
-        EXPECT_EQ(qs::ReadCompressionState(path.c_str(), m_platform, state), S_OK);
+        EXPECT_EQ(qs::ReadCompressionState(path.c_str(), state, m_volume), S_OK);
         EXPECT_EQ(state, COMPRESSION_FORMAT_NONE);
     }
-    EXPECT_EQ(m_platform.getCalls, 0);
+    EXPECT_EQ(m_volume.getCalls, 0);
 }
 
 TEST_F(Compression, ReadRefusesFoldersAndMissingFiles)
@@ -213,12 +155,12 @@ TEST_F(Compression, ReadRefusesFoldersAndMissingFiles)
     for (const auto& flags : {std::optional<DWORD>(FILE_FILE_COMPRESSION), std::optional<DWORD>()})
     {
         SCOPED_TRACE(flags ? "volume compresses" : "volume flags unknown");
-        m_platform.volumeFlags = flags;
+        m_volume.volumeFlags = flags;
         LONG state = -1;
-        EXPECT_EQ(qs::ReadCompressionState(m_dir.c_str(), m_platform, state), kAccessDenied);
-        EXPECT_EQ(qs::ReadCompressionState(m_missing.c_str(), m_platform, state), kFileNotFound);
+        EXPECT_EQ(qs::ReadCompressionState(m_dir.c_str(), state, m_volume), kAccessDenied);
+        EXPECT_EQ(qs::ReadCompressionState(m_missing.c_str(), state, m_volume), kFileNotFound);
     }
-    EXPECT_EQ(m_platform.getCalls, 0);
+    EXPECT_EQ(m_volume.getCalls, 0);
 }
 
 TEST_F(Compression, ReadSharesTheFileWithOthers)
@@ -227,8 +169,8 @@ TEST_F(Compression, ReadSharesTheFileWithOthers)
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
     LONG state = -1;
-    EXPECT_EQ(qs::ReadCompressionState(m_file.c_str(), m_platform, state), S_OK);
-    EXPECT_EQ(m_platform.getCalls, 1);
+    EXPECT_EQ(qs::ReadCompressionState(m_file.c_str(), state, m_volume), S_OK);
+    EXPECT_EQ(m_volume.getCalls, 1);
 }
 
 TEST_F(Compression, ChangeSetsOnlyADifferentState)
@@ -255,25 +197,25 @@ TEST_F(Compression, ChangeSetsOnlyADifferentState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
-        platform.volumeFlags = c.flags;
-        platform.currentState = c.current;
-        EXPECT_EQ(qs::ChangeCompressionState(m_file.c_str(), c.requested, platform), S_OK);
-        EXPECT_EQ(platform.getCalls, 1);
-        EXPECT_EQ(platform.statesSet, c.set);
+        CompressingVolume volume;
+        volume.volumeFlags = c.flags;
+        volume.currentState = c.current;
+        EXPECT_EQ(qs::ChangeCompressionState(m_file.c_str(), c.requested, volume), S_OK);
+        EXPECT_EQ(volume.getCalls, 1);
+        EXPECT_EQ(volume.statesSet, c.set);
     }
 }
 
 TEST_F(Compression, ChangeOnAVolumeWithoutCompressionDoesNothing)
 {
-    m_platform.volumeFlags = FILE_CASE_PRESERVED_NAMES;
+    m_volume.volumeFlags = FILE_CASE_PRESERVED_NAMES;
     for (const std::wstring& path : {m_file, m_dir, m_missing})
     {
         SCOPED_TRACE(testing::PrintToString(path));
-        EXPECT_EQ(qs::ChangeCompressionState(path.c_str(), COMPRESSION_FORMAT_DEFAULT, m_platform), S_OK);
+        EXPECT_EQ(qs::ChangeCompressionState(path.c_str(), COMPRESSION_FORMAT_DEFAULT, m_volume), S_OK);
     }
-    EXPECT_EQ(m_platform.getCalls, 0);
-    EXPECT_TRUE(m_platform.statesSet.empty());
+    EXPECT_EQ(m_volume.getCalls, 0);
+    EXPECT_TRUE(m_volume.statesSet.empty());
 }
 
 TEST_F(Compression, ChangeFailures)
@@ -305,13 +247,13 @@ TEST_F(Compression, ChangeFailures)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
-        platform.getError = c.getError;
-        platform.getReturned = c.getReturned;
-        platform.setError = c.setError;
-        EXPECT_EQ(qs::ChangeCompressionState(c.path.c_str(), COMPRESSION_FORMAT_DEFAULT, platform), c.expected);
-        EXPECT_EQ(platform.getCalls, c.getCalls);
-        EXPECT_EQ(platform.statesSet.size(), c.expected == HRESULT_FROM_WIN32(ERROR_DISK_FULL) ? 1u : 0u);
+        CompressingVolume volume;
+        volume.getError = c.getError;
+        volume.getReturned = c.getReturned;
+        volume.setError = c.setError;
+        EXPECT_EQ(qs::ChangeCompressionState(c.path.c_str(), COMPRESSION_FORMAT_DEFAULT, volume), c.expected);
+        EXPECT_EQ(volume.getCalls, c.getCalls);
+        EXPECT_EQ(volume.statesSet.size(), c.expected == HRESULT_FROM_WIN32(ERROR_DISK_FULL) ? 1u : 0u);
     }
 }
 

@@ -314,7 +314,7 @@ TEST_F(FileOp, CompressionFollowsTheVolume)
     const std::wstring file = MakeFile(L"file.txt", "some text to compress");
     const std::wstring folder = MakeFolder(L"folder");
     const std::wstring missing = m_folder / L"missing.txt";
-    const qs::VolumeCompression volume = qs::QueryVolumeCompression(file.c_str(), qs::SystemCompressionPlatform());
+    const qs::VolumeCompression volume = qs::QueryVolumeCompression(file.c_str());
     ASSERT_NE(volume, qs::VolumeCompression::Unknown) << "the temporary folder is on a drive";
     LONG state = -1;
 
@@ -361,7 +361,7 @@ TEST_F(FileOp, SetCompressionOpensWithoutSharing)
     // The state is a 16-bit value: 0x10000 asks for no compression.
     EXPECT_EQ(m_fileOp->SetCompression(Bstr(file).Get(), 0x10000), kSharingViolation);
 
-    const qs::VolumeCompression volume = qs::QueryVolumeCompression(file.c_str(), qs::SystemCompressionPlatform());
+    const qs::VolumeCompression volume = qs::QueryVolumeCompression(file.c_str());
     const HRESULT compressed = m_fileOp->SetCompression(Bstr(file).Get(), COMPRESSION_FORMAT_DEFAULT);
     if (volume == qs::VolumeCompression::Unsupported)
         EXPECT_EQ(compressed, S_OK) << "nothing to do where the volume cannot compress";

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "FakeVolumeApi.h"
+#include "FakeVolumes.h"
 #include "filesystem/DiskHelpers.h"
 
 namespace
 {
 
-using qs::test::FakeVolumeApi;
+using qs::test::FakeVolumes;
 using Strings = std::vector<std::string>;
 
 constexpr DWORD kExtentsHeaderSize = offsetof(VOLUME_DISK_EXTENTS, Extents);
@@ -50,7 +50,7 @@ public:
     std::map<DWORD, Disk> disks;
     std::vector<SENDCMDINPARAMS> identifyCommands;
 
-    void Attach(FakeVolumeApi& api)
+    void Attach(FakeVolumes& api)
     {
         api.control = [this](const std::wstring& device, DWORD code, const void* in, DWORD inSize, void* out,
                              DWORD outSize, DWORD* returned) -> BOOL {
@@ -63,7 +63,7 @@ public:
             case IOCTL_DISK_GET_DRIVE_GEOMETRY:
                 return AnswerGeometry(DiskNumber(device), out, outSize, returned);
             default:
-                return FakeVolumeApi::Fail(ERROR_INVALID_FUNCTION);
+                return FakeVolumes::Fail(ERROR_INVALID_FUNCTION);
             }
         };
     }
@@ -79,7 +79,7 @@ private:
     BOOL AnswerExtents(void* out, DWORD outSize, DWORD* returned) const
     {
         if (extentsError != ERROR_SUCCESS)
-            return FakeVolumeApi::Fail(extentsError);
+            return FakeVolumes::Fail(extentsError);
         if (answersNothing)
             return TRUE;
         if (zeroFilled)
@@ -91,7 +91,7 @@ private:
         const DWORD needed = kExtentsHeaderSize + static_cast<DWORD>(extents.size() * sizeof(DISK_EXTENT));
         const bool fits = outSize >= needed;
         if (!fits && (overflow == Overflow::InsufficientBuffer || outSize < sizeof(VOLUME_DISK_EXTENTS)))
-            return FakeVolumeApi::Fail(ERROR_INSUFFICIENT_BUFFER);
+            return FakeVolumes::Fail(ERROR_INSUFFICIENT_BUFFER);
         const size_t room = (outSize - kExtentsHeaderSize) / sizeof(DISK_EXTENT);
         const size_t count = std::min(room, extents.size());
         const DWORD declared = static_cast<DWORD>(extents.size());
@@ -105,7 +105,7 @@ private:
             std::memcpy(bytes + kExtentsHeaderSize + i * sizeof(DISK_EXTENT), &extent, sizeof(extent));
         }
         *returned = kExtentsHeaderSize + static_cast<DWORD>(count * sizeof(DISK_EXTENT));
-        return fits ? TRUE : FakeVolumeApi::Fail(ERROR_MORE_DATA);
+        return fits ? TRUE : FakeVolumes::Fail(ERROR_MORE_DATA);
     }
 
     BOOL AnswerIdentify(DWORD disk, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned)
@@ -115,7 +115,7 @@ private:
         identifyCommands.push_back(command);
         const auto found = disks.find(disk);
         if (found == disks.end() || !found->second.identify || outSize < kIdentifyHeaderSize + qs::kIdentifyDataSize)
-            return FakeVolumeApi::Fail(ERROR_NOT_SUPPORTED);
+            return FakeVolumes::Fail(ERROR_NOT_SUPPORTED);
         auto* bytes = static_cast<BYTE*>(out);
         std::memset(bytes, 0, kIdentifyHeaderSize);
         std::memcpy(bytes + kIdentifyHeaderSize, found->second.identify->data(), qs::kIdentifyDataSize);
@@ -127,7 +127,7 @@ private:
     {
         const auto found = disks.find(disk);
         if (found == disks.end() || !found->second.geometry || outSize < sizeof(DISK_GEOMETRY))
-            return FakeVolumeApi::Fail(ERROR_NOT_SUPPORTED);
+            return FakeVolumes::Fail(ERROR_NOT_SUPPORTED);
         std::memcpy(out, &*found->second.geometry, sizeof(DISK_GEOMETRY));
         *returned = sizeof(DISK_GEOMETRY);
         return TRUE;
@@ -189,7 +189,7 @@ TEST(VolumeDiskNumbers, GrowTheAnswerUntilEveryExtentFits)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         DiskScene scene;
         scene.extents = c.extents;
         scene.overflow = c.overflow;
@@ -224,7 +224,7 @@ TEST(VolumeDiskNumbers, FailuresAndEmptyAnswers)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         if (!c.opens)
             api.openErrors[L"\\\\.\\C:"] = ERROR_ACCESS_DENIED;
         DiskScene scene;
@@ -247,7 +247,7 @@ TEST(DriveIdentity, SendsIdentifyDeviceToTheDiskAndDecodesItsAnswer)
     for (const DWORD diskNumber : {0u, 1u, 2u, 7u})
     {
         SCOPED_TRACE(testing::Message() << "disk " << diskNumber);
-        FakeVolumeApi api;
+        FakeVolumes api;
         DiskScene scene;
         scene.disks[diskNumber] = {IdentifyData(1, 0x03F0), Geometry()};
         scene.Attach(api);
@@ -296,7 +296,7 @@ TEST(DriveIdentity, ADiskThatDoesNotAnswerLeavesItsPartEmpty)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         if (!c.opens)
             api.openErrors[L"\\\\.\\PhysicalDrive3"] = ERROR_FILE_NOT_FOUND;
         DiskScene scene;
@@ -354,7 +354,7 @@ TEST(SolidState, TheFirstDiskInAscendingOrderWithoutRotationDecides)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         DiskScene scene;
         scene.extents = c.extents;
         scene.disks = c.disks;
@@ -387,7 +387,7 @@ TEST(SolidState, AVolumeWhoseDisksCannotBeFoundIsNot)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         if (!c.opens)
             api.openErrors[L"\\\\.\\C:"] = ERROR_ACCESS_DENIED;
         DiskScene scene;

@@ -15,7 +15,7 @@
 #include "filesystem/SecureOverwrite.h"
 #include "filesystem/VolumeHelpers.h"
 #include "FileSystemTestSupport.h"
-#include "RecordingOverwriteIo.h"
+#include "RecordingFileSystem.h"
 
 namespace
 {
@@ -23,7 +23,7 @@ namespace
 using qs::test::AllocatedRange;
 using qs::test::FileExists;
 using qs::test::ReadBytes;
-using qs::test::RecordingOverwriteIo;
+using qs::test::RecordingFileSystem;
 using qs::test::TempFolder;
 using qs::test::WriteBytes;
 
@@ -85,7 +85,7 @@ class SecureOverwrite : public testing::Test
 {
 protected:
     TempFolder m_folder;
-    RecordingOverwriteIo m_io;
+    RecordingFileSystem m_io;
 };
 
 TEST_F(SecureOverwrite, ShredFileWritesEachPassInWholeBlocksThenTheRestAndDeletesTheFile)
@@ -107,11 +107,11 @@ TEST_F(SecureOverwrite, ShredFileWritesEachPassInWholeBlocksThenTheRestAndDelete
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "file of " << c.size << " bytes");
-        RecordingOverwriteIo io;
+        RecordingFileSystem io;
         io.randomDraws = {kPatternDraw};
         const std::wstring path = WriteBytes(m_folder, L"plain.bin", Filled(c.size, 0x11));
 
-        EXPECT_EQ(qs::ShredFile(path.c_str(), io), S_OK);
+        EXPECT_EQ(qs::ShredFile(path.c_str(), io, io), S_OK);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents(c.writesPerPass));
         EXPECT_FALSE(FileExists(path));
@@ -124,7 +124,7 @@ TEST_F(SecureOverwrite, ThirdPassLeavesOneRandomByteThroughoutTheFile)
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
-        ASSERT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io), S_OK);
+        ASSERT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io, m_io), S_OK);
     }
     ASSERT_EQ(m_io.drawn.size(), 1u);
     const BYTE pattern = static_cast<BYTE>(m_io.drawn[0] % 256);
@@ -168,9 +168,9 @@ TEST_F(SecureOverwrite, FilesThatCannotBeOpenedExclusivelyStay)
             ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
         }
 
-        RecordingOverwriteIo io;
-        EXPECT_EQ(qs::ShredFile(path.c_str(), io), E_FAIL);
-        EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io), S_OK);
+        RecordingFileSystem io;
+        EXPECT_EQ(qs::ShredFile(path.c_str(), io, io), E_FAIL);
+        EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io, io), S_OK);
 
         EXPECT_TRUE(io.events.empty());
         holder.Reset();
@@ -205,13 +205,13 @@ TEST_F(SecureOverwrite, ShredFileIfPresentShredsAndReportsOnlyAccessOrSharingErr
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RecordingOverwriteIo io;
+        RecordingFileSystem io;
         io.randomDraws = {kPatternDraw};
         io.lastErrorAfterFlush = c.errorAfterFlush;
         const std::wstring path = WriteBytes(m_folder, L"present.bin", Filled(2500, 0x11));
         ::SetLastError(c.errorBefore);
 
-        EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io), c.expected);
+        EXPECT_EQ(qs::ShredFileIfPresent(path.c_str(), io, io), c.expected);
 
         EXPECT_EQ(io.events, PlainOverwriteEvents({1024, 1024, 452}));
         EXPECT_FALSE(FileExists(path));
@@ -240,7 +240,7 @@ TEST_F(SecureOverwrite, AFailedOverwriteIsReportedAndTheFileIsDeletedAnyway)
         for (const bool ifPresent : {false, true})
         {
             SCOPED_TRACE(ifPresent ? "ShredFileIfPresent" : "ShredFile");
-            RecordingOverwriteIo io;
+            RecordingFileSystem io;
             io.afterWrite = [&c](int write, DWORD& written) -> BOOL {
                 if (write != c.failingWrite)
                     return TRUE;
@@ -254,7 +254,8 @@ TEST_F(SecureOverwrite, AFailedOverwriteIsReportedAndTheFileIsDeletedAnyway)
             };
             const std::wstring path = WriteBytes(m_folder, L"failing.bin", Filled(2500, 0x11));
 
-            const HRESULT result = ifPresent ? qs::ShredFileIfPresent(path.c_str(), io) : qs::ShredFile(path.c_str(), io);
+            const HRESULT result =
+                ifPresent ? qs::ShredFileIfPresent(path.c_str(), io, io) : qs::ShredFile(path.c_str(), io, io);
 
             EXPECT_EQ(result, ifPresent ? S_OK : c.expected);
             EXPECT_EQ(EventsStartingWith(io.events, "write").size(), static_cast<size_t>(c.failingWrite));
@@ -285,8 +286,8 @@ TEST_F(SecureOverwrite, OverwriteFileRefusesAnUnusableHandleOrPath)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RecordingOverwriteIo io;
-        EXPECT_EQ(qs::OverwriteFile(c.path, c.handle, io), c.expected);
+        RecordingFileSystem io;
+        EXPECT_EQ(qs::OverwriteFile(c.path, c.handle, io, io), c.expected);
         EXPECT_TRUE(io.events.empty());
     }
 }
@@ -322,7 +323,7 @@ TEST_F(SecureOverwrite, SparseFilesAreOverwrittenOnlyInTheirAllocatedRanges)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RecordingOverwriteIo io;
+        RecordingFileSystem io;
         io.extraAttributes = FILE_ATTRIBUTE_SPARSE_FILE;
         io.allocated = c.ranges;
         io.randomDraws = {kPatternDraw};
@@ -330,7 +331,7 @@ TEST_F(SecureOverwrite, SparseFilesAreOverwrittenOnlyInTheirAllocatedRanges)
         {
             const qs::UniqueFile file = OpenForOverwrite(path);
             ASSERT_TRUE(file);
-            EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), io), S_OK);
+            EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), io, io), S_OK);
         }
 
         std::vector<std::string> queries;
@@ -353,7 +354,7 @@ TEST_F(SecureOverwrite, EachPassOverARangeWritesItsByteInBlocks)
     m_io.randomDraws = {kPatternDraw};
     const std::wstring path = WriteBytes(m_folder, L"sparse.bin", Filled(65536, 0x11));
 
-    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), S_OK);
+    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), S_OK);
 
     const std::vector<std::string> expected = {
         "query 0+65536", "move 30000", WriteEvent(1024, 0x63), WriteEvent(976, 0x63),
@@ -374,12 +375,12 @@ TEST_F(SecureOverwrite, AFailingRangeQueryEndsTheOverwriteWithItsError)
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
-        EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+        EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io, m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
     }
     EXPECT_EQ(m_io.events, std::vector<std::string>{"query 0+4096"});
     EXPECT_EQ(ReadBytes(path), Filled(4096, 0x11));
 
-    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
     EXPECT_FALSE(FileExists(path));
 }
 
@@ -411,7 +412,7 @@ TEST_F(CompressedOverwrite, EachPassReadsBackEveryBlockAndRewritesItAltered)
     {
         const qs::UniqueFile file = OpenForOverwrite(path);
         ASSERT_TRUE(file);
-        EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io), S_OK);
+        EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), m_io, m_io), S_OK);
     }
 
     std::vector<std::string> expected = {VolumeEvent(path)};
@@ -446,7 +447,7 @@ TEST_F(CompressedOverwrite, AnEmptyCompressedFileIsNotWritten)
 {
     const std::wstring path = WriteBytes(m_folder, L"empty.bin", {});
 
-    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), S_OK);
+    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), S_OK);
 
     EXPECT_EQ(m_io.events, (std::vector<std::string>{VolumeEvent(path), "flush"}));
     EXPECT_FALSE(FileExists(path));
@@ -458,28 +459,29 @@ TEST_F(CompressedOverwrite, NothingIsWrittenWithoutTheVolumeOrItsClusterSize)
     {
         const char* name;
         bool volumeOpens;
-        std::optional<HRESULT> clusterSizeResult;
+        DWORD volumePathError;
+        DWORD freeSpaceError;
         HRESULT expected;
     };
     const Case cases[] = {
-        {"volume cannot be opened", false, std::nullopt, E_FAIL},
-        {"volume path not found", true, E_FAIL, E_FAIL},
-        {"free-space figures unreadable", true, HRESULT_FROM_WIN32(ERROR_NOT_READY),
-         HRESULT_FROM_WIN32(ERROR_NOT_READY)},
+        {"volume cannot be opened", false, ERROR_SUCCESS, ERROR_SUCCESS, E_FAIL},
+        {"volume path not found", true, ERROR_PATH_NOT_FOUND, ERROR_SUCCESS, E_FAIL},
+        {"free-space figures unreadable", true, ERROR_SUCCESS, ERROR_NOT_READY, HRESULT_FROM_WIN32(ERROR_NOT_READY)},
     };
     const std::vector<BYTE> original = Counting(5000);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RecordingOverwriteIo io;
+        RecordingFileSystem io;
         io.extraAttributes = FILE_ATTRIBUTE_COMPRESSED;
         io.volumeOpens = c.volumeOpens;
-        io.clusterSizeResult = c.clusterSizeResult;
+        io.volumePathError = c.volumePathError;
+        io.freeSpaceError = c.freeSpaceError;
         const std::wstring path = WriteBytes(m_folder, L"compressed.bin", original);
         {
             const qs::UniqueFile file = OpenForOverwrite(path);
             ASSERT_TRUE(file);
-            EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), io), c.expected);
+            EXPECT_EQ(qs::OverwriteFile(path.c_str(), file.Get(), io, io), c.expected);
         }
         EXPECT_EQ(io.events, std::vector<std::string>{VolumeEvent(path)});
         EXPECT_EQ(ReadBytes(path), original);
@@ -488,7 +490,6 @@ TEST_F(CompressedOverwrite, NothingIsWrittenWithoutTheVolumeOrItsClusterSize)
 
 TEST_F(CompressedOverwrite, AFailingRewriteEndsTheOverwriteWithItsError)
 {
-    m_io.clusterSizeResult = S_OK;
     m_io.clusterSize = 64; // blocks of 1024 bytes
     m_io.afterWrite = [](int write, DWORD&) -> BOOL {
         if (write != 4) // the second block of the second pass
@@ -498,7 +499,7 @@ TEST_F(CompressedOverwrite, AFailingRewriteEndsTheOverwriteWithItsError)
     };
     const std::wstring path = WriteBytes(m_folder, L"compressed.bin", Counting(3000));
 
-    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
 
     EXPECT_EQ(EventsStartingWith(m_io.events, "write"),
               (std::vector<std::string>{"write 1024 mixed", "write 1024 mixed", "write 952 mixed", "write 1024 mixed"}));

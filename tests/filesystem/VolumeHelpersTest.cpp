@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeVolumeApi.h"
+#include "FakeVolumes.h"
 #include "QSFramework/com/Handles.h"
 #include "FileSystemTestSupport.h"
 #include "filesystem/VolumeHelpers.h"
@@ -18,7 +18,7 @@
 namespace
 {
 
-using qs::test::FakeVolumeApi;
+using qs::test::FakeVolumes;
 using Strings = std::vector<std::string>;
 
 constexpr wchar_t kVolumeName[] = L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\";
@@ -33,11 +33,11 @@ struct NtfsAnswer
 };
 
 // Answers FSCTL_GET_NTFS_VOLUME_DATA with the record, every other control with ERROR_NOT_SUPPORTED.
-FakeVolumeApi::Control NtfsVolumeData(NtfsAnswer answer)
+FakeVolumes::Control NtfsVolumeData(NtfsAnswer answer)
 {
     return [answer](const std::wstring&, DWORD code, const void*, DWORD, void* out, DWORD outSize, DWORD* returned) {
         if (code != FSCTL_GET_NTFS_VOLUME_DATA || outSize < sizeof(NTFS_VOLUME_DATA_BUFFER))
-            return FakeVolumeApi::Fail(ERROR_NOT_SUPPORTED);
+            return FakeVolumes::Fail(ERROR_NOT_SUPPORTED);
         NTFS_VOLUME_DATA_BUFFER data{};
         data.BytesPerCluster = answer.bytesPerCluster;
         data.BytesPerSector = answer.bytesPerSector;
@@ -51,8 +51,8 @@ FakeVolumeApi::Control NtfsVolumeData(NtfsAnswer answer)
 
 TEST(VolumeClusterInfo, ComesFromNtfsVolumeDataOrFallsBackToTheFreeSpaceFigures)
 {
-    using FreeSpace = FakeVolumeApi::FreeSpace;
-    using FreeSpaceEx = FakeVolumeApi::FreeSpaceEx;
+    using FreeSpace = FakeVolumes::FreeSpace;
+    using FreeSpaceEx = FakeVolumes::FreeSpaceEx;
     const std::string openC = "open \\\\.\\C: 80000000 3 0";
     const std::string ntfsC = "control \\\\.\\C: 90064 0 96";
     struct Expected
@@ -111,7 +111,7 @@ TEST(VolumeClusterInfo, ComesFromNtfsVolumeDataOrFallsBackToTheFreeSpaceFigures)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.majorVersion = c.major;
         api.minorVersion = c.minor;
         api.fileSystemName = c.fileSystem;
@@ -155,10 +155,10 @@ TEST(VolumeClusterInfo, AFailedQueryReturnsItsErrorAndLeavesTheOutputs)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.fileSystemName = L"NTFS";
         if (c.freeSpaceError == 0)
-            api.freeSpace = FakeVolumeApi::FreeSpace{8, 512, 1, c.saturated ? 0xFFFFFFFF : 2};
+            api.freeSpace = FakeVolumes::FreeSpace{8, 512, 1, c.saturated ? 0xFFFFFFFF : 2};
         api.freeSpaceError = c.freeSpaceError;
         api.freeSpaceExError = c.freeSpaceExError;
 
@@ -178,9 +178,9 @@ TEST(VolumeClusterInfo, AFailedQueryReturnsItsErrorAndLeavesTheOutputs)
 
 TEST(VolumeClusterInfo, EachOutputIsOptional)
 {
-    FakeVolumeApi api;
+    FakeVolumes api;
     api.fileSystemName = L"FAT32";
-    api.freeSpace = FakeVolumeApi::FreeSpace{8, 512, 1, 2};
+    api.freeSpace = FakeVolumes::FreeSpace{8, 512, 1, 2};
     EXPECT_EQ(qs::GetVolumeClusterInfo(L"C:\\", nullptr, nullptr, nullptr, nullptr, api), 0u);
     ULONGLONG totalClusters = 0;
     EXPECT_EQ(qs::GetVolumeClusterInfo(L"C:\\", nullptr, nullptr, nullptr, &totalClusters, api), 0u);
@@ -193,17 +193,17 @@ TEST(ClusterSize, IsAskedOfTheVolumeThatHoldsThePath)
     {
         const char* name;
         std::optional<std::wstring> volume;
-        std::optional<FakeVolumeApi::FreeSpace> freeSpace;
+        std::optional<FakeVolumes::FreeSpace> freeSpace;
         HRESULT expected;
         DWORD expectedSize;
         Strings expectedCalls;
     };
     const Case cases[] = {
-        {"found", L"D:\\mount\\", FakeVolumeApi::FreeSpace{8, 512, 1, 2}, S_OK, 4096,
+        {"found", L"D:\\mount\\", FakeVolumes::FreeSpace{8, 512, 1, 2}, S_OK, 4096,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\mount\\"}},
-        {"large clusters", L"D:\\", FakeVolumeApi::FreeSpace{128, 4096, 1, 2}, S_OK, 524288,
+        {"large clusters", L"D:\\", FakeVolumes::FreeSpace{128, 4096, 1, 2}, S_OK, 524288,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\"}},
-        {"volume of the path not found", std::nullopt, FakeVolumeApi::FreeSpace{8, 512, 1, 2}, E_FAIL, 0,
+        {"volume of the path not found", std::nullopt, FakeVolumes::FreeSpace{8, 512, 1, 2}, E_FAIL, 0,
          {"volume-path D:\\mount\\dir\\file.txt 260"}},
         {"free-space figures unreadable", L"D:\\mount\\", std::nullopt, HRESULT_FROM_WIN32(ERROR_NOT_READY), 0,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\mount\\"}},
@@ -211,7 +211,7 @@ TEST(ClusterSize, IsAskedOfTheVolumeThatHoldsThePath)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.volumePath = c.volume;
         api.freeSpace = c.freeSpace;
         api.freeSpaceError = ERROR_NOT_READY;
@@ -242,7 +242,7 @@ TEST(VolumeFacts, FileSystemKindAndSupportAskForTheNameInARoomyBuffer)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.fileSystemName = c.fileSystem;
         EXPECT_EQ(qs::GetFileSystemKind(L"F:\\", api), c.kind);
         EXPECT_EQ(qs::IsSupportedFileSystem(L"F:\\", api), c.supported);
@@ -267,7 +267,7 @@ TEST(VolumeFacts, FloppyDrivesAreKnownByTheirDevice)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.dosDeviceTarget = c.target;
         EXPECT_EQ(qs::IsFloppyDrive(L'A', api), c.floppy);
         EXPECT_EQ(api.calls, Strings{"dos-device A: 260"});
@@ -279,19 +279,19 @@ TEST(VolumeFacts, FreeBytesAreComputedWithoutOverflow)
     struct Case
     {
         const char* name;
-        std::optional<FakeVolumeApi::FreeSpace> freeSpace;
+        std::optional<FakeVolumes::FreeSpace> freeSpace;
         double expected;
     };
     const Case cases[] = {
-        {"small", FakeVolumeApi::FreeSpace{8, 512, 1000, 2000}, 4096000.0},
-        {"beyond 32 bits", FakeVolumeApi::FreeSpace{128, 4096, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"small", FakeVolumes::FreeSpace{8, 512, 1000, 2000}, 4096000.0},
+        {"beyond 32 bits", FakeVolumes::FreeSpace{128, 4096, 0xFFFFFFFF, 0xFFFFFFFF},
          4294967295.0 * 524288.0},
         {"unreadable", std::nullopt, 0.0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FakeVolumeApi api;
+        FakeVolumes api;
         api.freeSpace = c.freeSpace;
         EXPECT_EQ(qs::GetDriveFreeBytes(L"C:\\", api), c.expected);
     }
@@ -315,7 +315,7 @@ TEST(VolumeFacts, VolumesAreOpenedForUnbufferedReadingThroughTheirDevice)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "path " << (c.path ? c.path : L"(null)"));
-        FakeVolumeApi api;
+        FakeVolumes api;
         const qs::UniqueFile volume = qs::OpenVolumeForRead(c.path, api);
         EXPECT_EQ(volume.IsValid(), !c.expectedCalls.empty());
         EXPECT_EQ(api.calls, c.expectedCalls);

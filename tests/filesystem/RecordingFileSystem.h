@@ -1,9 +1,11 @@
 #pragma once
-// The system's overwrite calls, watched: every move, read, write, flush, range query and volume
-// open is written down as one line, so a test sees each pass as the file saw it. A test can also
-// fix the random draws, add sparse or compressed to the file's attributes, answer the allocated
-// range queries from a list of its own, and make single calls fail.
+// The running system's file-system calls as the secure overwrite makes them, watched: every move,
+// read, write, flush, range query and volume open is written down as one line, so a test sees each
+// pass as the file saw it. A test can also fix the random draws (it is the overwrite's pattern
+// source too), add sparse or compressed to the file's attributes, answer the allocated range
+// queries from a list of its own, give the volume a cluster size, and make single calls fail.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +16,8 @@
 #include <vector>
 
 #include "FileSystemTestSupport.h"
-#include "filesystem/OverwriteIo.h"
+#include "filesystem/FileSystemApi.h"
+#include "filesystem/OverwritePattern.h"
 
 namespace qs::test
 {
@@ -25,7 +28,7 @@ struct AllocatedRange
     ULONGLONG length;
 };
 
-class RecordingOverwriteIo : public CFileOverwriteIo
+class RecordingFileSystem : public CSystemFileSystemApi, public IPatternSource
 {
 public:
     // Settings a test changes before the run.
@@ -33,8 +36,9 @@ public:
     std::deque<unsigned> randomDraws;                     // used first, then the C run-time generator
     std::optional<std::vector<AllocatedRange>> allocated; // answers the range queries when set
     DWORD queryError = ERROR_SUCCESS;                     // fails every range query when set
-    std::optional<HRESULT> clusterSizeResult;             // replaces the cluster size query when set
-    DWORD clusterSize = 0;
+    std::optional<DWORD> clusterSize;                     // the volume's, instead of the real one, when set
+    DWORD volumePathError = ERROR_SUCCESS;                // fails the volume path query when set
+    DWORD freeSpaceError = ERROR_SUCCESS;                 // fails the free-space query when set
     bool volumeOpens = true;
     // Called after each write with its number (from 1); may change the outcome.
     std::function<BOOL(int, DWORD& written)> afterWrite;
@@ -46,19 +50,19 @@ public:
 
     DWORD FileAttributes(const wchar_t* path) override
     {
-        const DWORD attributes = CFileOverwriteIo::FileAttributes(path);
+        const DWORD attributes = CSystemFileSystemApi::FileAttributes(path);
         return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes | extraAttributes;
     }
 
     BOOL MovePointer(HANDLE file, ULONGLONG offset) override
     {
         events.push_back("move " + std::to_string(offset));
-        return CFileOverwriteIo::MovePointer(file, offset);
+        return CSystemFileSystemApi::MovePointer(file, offset);
     }
 
     BOOL Read(HANDLE file, void* buffer, DWORD size, DWORD& read) override
     {
-        const BOOL ok = CFileOverwriteIo::Read(file, buffer, size, read);
+        const BOOL ok = CSystemFileSystemApi::Read(file, buffer, size, read);
         events.push_back("read " + std::to_string(read));
         return ok;
     }
@@ -66,7 +70,7 @@ public:
     BOOL Write(HANDLE file, const void* data, DWORD size, DWORD& written) override
     {
         events.push_back("write " + std::to_string(size) + Pattern(static_cast<const BYTE*>(data), size));
-        BOOL ok = CFileOverwriteIo::Write(file, data, size, written);
+        BOOL ok = CSystemFileSystemApi::Write(file, data, size, written);
         ++m_writes;
         if (ok && afterWrite)
             ok = afterWrite(m_writes, written);
@@ -76,53 +80,79 @@ public:
     BOOL Flush(HANDLE file) override
     {
         events.push_back("flush");
-        const BOOL ok = CFileOverwriteIo::Flush(file);
+        const BOOL ok = CSystemFileSystemApi::Flush(file);
         if (ok && lastErrorAfterFlush != ERROR_SUCCESS)
             ::SetLastError(lastErrorAfterFlush);
         return ok;
     }
 
-    BOOL QueryAllocatedRanges(HANDLE file, const FILE_ALLOCATED_RANGE_BUFFER& span, FILE_ALLOCATED_RANGE_BUFFER* ranges,
-                              DWORD rangesBytes, DWORD& returned) override
+    BOOL DeviceControl(HANDLE device, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                       DWORD* returned) override
     {
+        if (code != FSCTL_QUERY_ALLOCATED_RANGES || inSize != sizeof(FILE_ALLOCATED_RANGE_BUFFER))
+            return CSystemFileSystemApi::DeviceControl(device, code, in, inSize, out, outSize, returned);
+        const auto& span = *static_cast<const FILE_ALLOCATED_RANGE_BUFFER*>(in);
         events.push_back("query " + std::to_string(span.FileOffset.QuadPart) + "+" +
                          std::to_string(span.Length.QuadPart));
         if (queryError != ERROR_SUCCESS)
         {
-            returned = 0;
+            *returned = 0;
             ::SetLastError(queryError);
             return FALSE;
         }
         if (!allocated)
-            return CFileOverwriteIo::QueryAllocatedRanges(file, span, ranges, rangesBytes, returned);
-        return AnswerFromList(span, ranges, rangesBytes, returned);
+            return CSystemFileSystemApi::DeviceControl(device, code, in, inSize, out, outSize, returned);
+        return AnswerFromList(span, static_cast<FILE_ALLOCATED_RANGE_BUFFER*>(out), outSize, *returned);
     }
 
-    UniqueFile OpenVolume(const wchar_t* device) override
+    // The overwrite opens nothing but the volume of a compressed file through the seam.
+    UniqueFile OpenExisting(const wchar_t* path, DWORD access, DWORD share, DWORD flags) override
     {
-        events.push_back("volume " + Narrow(device));
+        events.push_back("volume " + Narrow(path));
         if (!volumeOpens)
         {
             ::SetLastError(ERROR_ACCESS_DENIED);
             return UniqueFile();
         }
-        return CFileOverwriteIo::OpenVolume(device);
+        return CSystemFileSystemApi::OpenExisting(path, access, share, flags);
     }
 
-    HRESULT ClusterSize(const wchar_t* path, DWORD& size) override
+    BOOL VolumePathName(const wchar_t* path, wchar_t* volume, DWORD volumeSize) override
     {
-        if (!clusterSizeResult)
-            return CFileOverwriteIo::ClusterSize(path, size);
-        size = clusterSize;
-        return *clusterSizeResult;
+        if (volumePathError != ERROR_SUCCESS)
+        {
+            ::SetLastError(volumePathError);
+            return FALSE;
+        }
+        return CSystemFileSystemApi::VolumePathName(path, volume, volumeSize);
     }
+
+    BOOL DiskFreeSpace(const wchar_t* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector, DWORD* freeClusters,
+                       DWORD* totalClusters) override
+    {
+        if (freeSpaceError != ERROR_SUCCESS)
+        {
+            ::SetLastError(freeSpaceError);
+            return FALSE;
+        }
+        if (!clusterSize)
+            return CSystemFileSystemApi::DiskFreeSpace(root, sectorsPerCluster, bytesPerSector, freeClusters,
+                                                       totalClusters);
+        *sectorsPerCluster = 1;
+        *bytesPerSector = *clusterSize;
+        *freeClusters = 0;
+        *totalClusters = 0;
+        return TRUE;
+    }
+
+    void SeedRandom() override { m_runtime.SeedRandom(); }
 
     unsigned NextRandom() override
     {
         unsigned value = 0;
         if (randomDraws.empty())
         {
-            value = CFileOverwriteIo::NextRandom();
+            value = m_runtime.NextRandom();
         }
         else
         {
@@ -178,6 +208,7 @@ private:
         return TRUE;
     }
 
+    CRuntimePatternSource m_runtime;
     int m_writes = 0;
 };
 

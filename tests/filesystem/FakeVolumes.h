@@ -1,7 +1,8 @@
 #pragma once
-// Answers the volume and drive helpers' system calls for a volume and disks the test describes,
-// and writes down each call. Devices open as event handles (real, closable handles) that remember
-// their path, so a device control knows which device it was sent to.
+// Answers the volume and drive helpers' file-system calls for a volume and disks the test
+// describes, and writes down each call. Devices open as event handles (real, closable handles)
+// that remember their path, so a device control knows which device it was sent to. File calls go
+// to the running system.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "FileSystemTestSupport.h"
-#include "filesystem/VolumeApi.h"
+#include "filesystem/FileSystemApi.h"
 
 namespace qs::test
 {
@@ -24,7 +25,7 @@ inline std::string Hex(DWORD value)
     return text;
 }
 
-class FakeVolumeApi final : public IVolumeApi
+class FakeVolumes final : public CSystemFileSystemApi
 {
 public:
     struct FreeSpace
@@ -59,12 +60,15 @@ public:
 
     std::vector<std::string> calls;
 
-    BOOL VolumeInformation(const wchar_t* root, wchar_t* fileSystemName_, DWORD nameSize) override
+    BOOL VolumeInformation(const wchar_t* root, DWORD* flags, wchar_t* fileSystemName_, DWORD nameSize) override
     {
         calls.push_back("volume-info " + Narrow(root) + " " + std::to_string(nameSize));
         if (!fileSystemName)
             return Fail(volumeInformationError);
-        wcsncpy_s(fileSystemName_, nameSize, fileSystemName->c_str(), _TRUNCATE);
+        if (flags)
+            *flags = 0;
+        if (fileSystemName_)
+            wcsncpy_s(fileSystemName_, nameSize, fileSystemName->c_str(), _TRUNCATE);
         return TRUE;
     }
 
@@ -115,7 +119,7 @@ public:
         minor = minorVersion;
     }
 
-    UniqueFile OpenDevice(const wchar_t* path, DWORD access, DWORD share, DWORD flags) override
+    UniqueFile OpenExisting(const wchar_t* path, DWORD access, DWORD share, DWORD flags) override
     {
         calls.push_back("open " + Narrow(path) + " " + Hex(access) + " " + Hex(share) + " " + Hex(flags));
         const auto error = openErrors.find(path);
