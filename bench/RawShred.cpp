@@ -32,6 +32,7 @@ HRESULT RawShredOne(const std::wstring& path, std::uint64_t size)
     qs::UniqueFile file(::CreateFileW(path.c_str(), qs::kShredFileAccess, qs::kShredFileShare, nullptr, OPEN_EXISTING,
                                       qs::kShredFileFlags, nullptr));
     RETURN_LAST_ERROR_IF(!file);
+    RETURN_IF_FAILED(qs::MarkForDeletion(file.Get()));
     const BYTE passBytes[qs::kOverwritePasses] = {qs::kFirstPassByte, qs::kSecondPassByte, 0x5A};
     BYTE block[qs::kOverwriteBlockSize];
     for (const BYTE value : passBytes)

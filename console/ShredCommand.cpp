@@ -17,6 +17,7 @@
 #include "console/core/ConsoleInput.h"
 #include "console/core/Report.h"
 #include "console/core/ShredReport.h"
+#include "filesystem/LinkCheck.h"
 #include "filesystem/VolumeRules.h"
 
 namespace qsctl
@@ -41,7 +42,10 @@ std::optional<std::wstring> CheckPaths(const std::vector<std::wstring>& paths)
     return std::nullopt;
 }
 
-// "Z:\tmp\a.txt (4.0 KB)", or what keeps the file from being read.
+// Why the shredder will leave the file in place, when it is a link or has other names.
+std::wstring_view RefusalOf(const std::wstring& path) { return ShredRefusalText(qs::CheckPathHasOneName(path.c_str())); }
+
+// "Z:\tmp\a.txt (4.0 KB)", or what keeps the file from being read or shredded.
 std::wstring DescribeListedFile(const std::wstring& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA facts{};
@@ -49,8 +53,21 @@ std::wstring DescribeListedFile(const std::wstring& path)
         return path + L" (" + BriefHResultText(qs::HResultFromLastError()) + L")";
     if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return path + L" (a folder: it will be left in place)";
+    if (const std::wstring_view refusal = RefusalOf(path); !refusal.empty())
+        return path + L" (" + std::wstring(refusal) + L"; it will be left in place)";
     const auto size = (std::uint64_t{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow;
     return path + L" (" + qs::FormatSize(static_cast<double>(size)) + L")";
+}
+
+// Without the question (--yes) the warnings the list would carry come on their own.
+void WarnAboutRefusedFiles(CommandContext& context, const std::vector<std::wstring>& paths)
+{
+    for (const std::wstring& path : paths)
+    {
+        if (const std::wstring_view refusal = RefusalOf(path); !refusal.empty())
+            context.err.WriteLine(L"qsctl shred: warning: " + path + L" is " + std::wstring(refusal) +
+                                  L"; it will be left in place");
+    }
 }
 
 // Lists the files and asks; the answer typed, or nothing.
@@ -119,6 +136,8 @@ int RunShred(CommandContext& context)
             return ReportUsageError(context, L"--priority needs a whole number, not '" + *text + L"'");
         priority = static_cast<LONG>(*parsed);
     }
+    if (context.args.Has(kYesOption.name))
+        WarnAboutRefusedFiles(context, paths);
     const Consent consent = DecideConsent(context.args.Has(kYesOption.name), StandardInputIsTerminal(),
                                           [&] { return AskToShred(context, paths); });
     if (consent == Consent::Refused)

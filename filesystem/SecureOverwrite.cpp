@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QSFramework/com/HResult.h"
+#include "filesystem/LinkCheck.h"
 #include "filesystem/VolumeHelpers.h"
 #include "filesystem/VolumeRules.h"
 
@@ -96,17 +97,37 @@ HRESULT OverwriteOpenFile(const wchar_t* path, HANDLE file, IFileSystemApi& fs, 
 
 } // namespace
 
-UniqueFile OpenFileForShredding(const wchar_t* path) noexcept
+HRESULT MarkForDeletion(HANDLE file) noexcept
 {
-    return UniqueFile(
-        ::CreateFileW(path, kShredFileAccess, kShredFileShare, nullptr, OPEN_EXISTING, kShredFileFlags, nullptr));
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    RETURN_IF_WIN32_BOOL_FALSE(::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)));
+    return S_OK;
+}
+
+HRESULT OpenFileForShredding(const wchar_t* path, UniqueFile& file) noexcept
+{
+    file.Reset(::CreateFileW(path, kShredFileAccess, kShredFileShare, nullptr, OPEN_EXISTING, kShredFileFlags, nullptr));
+    if (!file)
+        return E_FAIL;
+    HRESULT hr = CheckFileHasOneName(path, file.Get());
+    // A file that cannot be deleted (read-only) cannot be shredded, as if it could not be opened.
+    if (SUCCEEDED(hr) && FAILED(MarkForDeletion(file.Get())))
+        hr = E_FAIL;
+    if (FAILED(hr))
+    {
+        file.Reset(); // not marked: the file stays as it was
+        return hr;
+    }
+    // What the checks left in the thread's last error is no outcome of the overwrite that follows.
+    ::SetLastError(ERROR_SUCCESS);
+    return S_OK;
 }
 
 HRESULT ShredFile(const wchar_t* path, IFileSystemApi& fs, IPatternSource& pattern) noexcept
 {
-    UniqueFile file = OpenFileForShredding(path);
-    if (!file)
-        return E_FAIL;
+    UniqueFile file;
+    RETURN_IF_FAILED(OpenFileForShredding(path, file));
     const HRESULT result = OverwriteFile(path, file.Get(), fs, pattern);
     file.Reset(); // deletes the file, overwritten or not
     return result;
@@ -116,8 +137,8 @@ HRESULT ShredFileIfPresent(const wchar_t* path, IFileSystemApi& fs, IPatternSour
 {
     if (fs.FileAttributes(path) == INVALID_FILE_ATTRIBUTES)
         return S_OK;
-    UniqueFile file = OpenFileForShredding(path);
-    if (!file)
+    UniqueFile file;
+    if (FAILED(OpenFileForShredding(path, file)))
         return S_OK;
     const HRESULT result = OverwriteFile(path, file.Get(), fs, pattern);
     file.Reset();

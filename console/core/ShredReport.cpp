@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "console/core/ErrorText.h"
+#include "filesystem/LinkCheck.h"
 #include "filesystem/VolumeRules.h"
 
 namespace qsctl
@@ -66,8 +67,19 @@ std::wstring ShredOutcomeText(const qs::ShredEntry& entry)
     // The file could not be opened exclusively for writing.
     if (entry.outcome == E_FAIL)
         return L"in use or read-only \u2014 left in place";
+    if (const std::wstring_view refusal = ShredRefusalText(entry.outcome); !refusal.empty())
+        return std::wstring(refusal) + L" \u2014 left in place";
     // Opened with delete-on-close, so closing it deleted the partly overwritten file.
     return L"overwrite failed (" + BriefHResultText(entry.outcome) + L"); the file was deleted all the same";
+}
+
+std::wstring_view ShredRefusalText(HRESULT check) noexcept
+{
+    if (check == qs::kErrorPathIsLink)
+        return L"a link: shredding it would destroy the file it points to";
+    if (check == qs::kErrorFileHasOtherNames)
+        return L"one of several names of the file (hard links): shredding it would destroy the others' content";
+    return {};
 }
 
 std::wstring FormatShredLine(const qs::ShredEntry& entry)

@@ -21,9 +21,14 @@ std::wstring BriefHResultText(HRESULT hr);
 bool IsShredded(const qs::ShredEntry& entry) noexcept;
 
 // What happened to the file, in words: "shredded"; "in use or read-only — left in place" for a
-// file that could not be opened; the system's text when its attributes could not be read (it was
-// not touched); and for a failed overwrite that the file was deleted all the same.
+// file that could not be opened; that a link or one name of a file with several was left in
+// place; the system's text when its attributes could not be read (it was not touched); and for a
+// failed overwrite that the file was deleted all the same.
 std::wstring ShredOutcomeText(const qs::ShredEntry& entry);
+
+// Why the shredder will leave a file in place, for the warning before the question: for a link or
+// a file with other names (what the shredder's link check says of it); empty for anything else.
+std::wstring_view ShredRefusalText(HRESULT check) noexcept;
 
 // "Z:\tmp\a.txt (4.0 KB): shredded"; a failure ends with its HRESULT in hex.
 std::wstring FormatShredLine(const qs::ShredEntry& entry);

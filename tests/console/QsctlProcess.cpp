@@ -7,32 +7,10 @@
 #include "QSFramework/com/Handles.h"
 #include "console/core/ConsoleStream.h"
 #include "console/core/UnixPaths.h"
+#include "support/UnixCommand.h"
 
 namespace
 {
-
-// Quotes one argument the way CommandLineToArgvW and the C runtime split it again.
-std::wstring QuoteArgument(const std::wstring& arg)
-{
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
-        return arg;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : arg)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    quoted += L'"';
-    return quoted;
-}
 
 std::string ReadAll(HANDLE pipe)
 {
@@ -109,9 +87,9 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     QsctlRun run;
     const std::wstring exe = QsctlPath();
     EXPECT_FALSE(exe.empty()) << "QS_BUILD_DIR is not set; run the tests through CTest";
-    std::wstring commandLine = QuoteArgument(exe);
+    std::wstring commandLine = qs::test::QuoteWindowsArgument(exe);
     for (const std::wstring& arg : args)
-        commandLine += L" " + QuoteArgument(arg);
+        commandLine += L" " + qs::test::QuoteWindowsArgument(arg);
 
     Pipe out;
     Pipe err;

@@ -49,6 +49,39 @@ TEST_F(QsctlShred, ShredsTheFilesAndReportsTheMissingOneWithAFailingExitCode)
     EXPECT_TRUE(Contains(run.err, L"[  0%] " + a)) << run.err;
 }
 
+// A link and one name of a hard-linked file are named in a warning before anything happens, and
+// left in place with their own outcome; the files they lead to survive byte for byte.
+TEST(QsctlShredLinks, WarnsAboutLinksAndFilesWithOtherNamesAndLeavesThemInPlace)
+{
+    qs::test::TempFolder folder{qs::test::OnUnixDrive{}};
+    const std::string canaryBytes = "canary: must survive byte for byte";
+    const std::wstring canary = folder.WriteFile(L"canary.txt", canaryBytes);
+    const std::wstring link = folder.MakeSymbolicLink(L"link.txt", L"canary.txt");
+    const std::wstring secondName = folder / L"second-name.txt";
+    ASSERT_TRUE(::CreateHardLinkW(secondName.c_str(), canary.c_str(), nullptr)) << ::GetLastError();
+    const std::wstring plain = folder.WriteFile(L"plain.txt", "plain");
+
+    const QsctlRun run = RunQsctlProcess({L"shred", L"--yes", link, secondName, plain});
+
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_TRUE(Contains(run.err, L"qsctl shred: warning: " + link + L" is a link: shredding it would destroy the "
+                                  L"file it points to; it will be left in place\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, L"qsctl shred: warning: " + secondName + L" is one of several names of the file"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.out, link + L" (0.0 KB): a link: shredding it would destroy the file it points to \u2014 "
+                                  L"left in place (0x800702A9)\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, secondName + L" (0.0 KB): one of several names of the file (hard links): "
+                                        L"shredding it would destroy the others' content \u2014 left in place "
+                                        L"(0x80070476)\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, L"Shredded 1 of 3 files")) << run.out;
+    EXPECT_EQ(qs::test::ReadFileBytes(canary), canaryBytes);
+    EXPECT_EQ(qs::test::ReadFileBytes(secondName), canaryBytes);
+    EXPECT_FALSE(FileExists(plain));
+}
+
 TEST_F(QsctlShred, AllShreddedExitsWithSuccess)
 {
     const std::wstring a = Write(L"a.txt", 10);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/core/ShredReport.h"
+#include "filesystem/LinkCheck.h"
 
 namespace
 {
@@ -36,6 +37,12 @@ TEST(ShredReport, OneLinePerFileSaysWhatHappened)
          L"C:\\gone.txt (size unknown): File not found (0x80070002)"},
         {"locked or read-only: could not be opened", Entry(L"C:\\locked.txt", 10, E_FAIL),
          L"C:\\locked.txt (0.0 KB): in use or read-only \u2014 left in place (0x80004005)"},
+        {"a link: refused", Entry(L"C:\\link.txt", 10, qs::kErrorPathIsLink),
+         L"C:\\link.txt (0.0 KB): a link: shredding it would destroy the file it points to \u2014 left in place "
+         L"(0x800702A9)"},
+        {"one of several names: refused", Entry(L"C:\\name2.txt", 10, qs::kErrorFileHasOtherNames),
+         L"C:\\name2.txt (0.0 KB): one of several names of the file (hard links): shredding it would destroy the "
+         L"others' content \u2014 left in place (0x80070476)"},
         {"overwrite failed: deleted all the same", Entry(L"C:\\half.txt", 2048, 0x80070070),
          L"C:\\half.txt (2.0 KB): overwrite failed (Disk full); the file was deleted all the same (0x80070070)"},
     };

@@ -8,6 +8,7 @@
 #include "QSFramework/com/ComPtr.h"
 #include "QSFramework/com/Handles.h"
 #include "QSState_h.h"
+#include "filesystem/LinkCheck.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolder.h"
 #include "tools/shredder/ShredResults.h"
@@ -144,6 +145,30 @@ TEST_F(Shredder, FileHeldOpenWithoutSharingStays)
     EXPECT_EQ(entries[0].outcome, E_FAIL);
     open.Reset();
     EXPECT_TRUE(FileExists(held));
+}
+
+// A link and one name of a hard-linked file get an error of their own in the results, and what
+// they lead to stays byte for byte; the run goes on with the next file.
+TEST_F(Shredder, LinksAndFilesWithOtherNamesAreRefusedFileByFile)
+{
+    qs::test::TempFolder folder{qs::test::OnUnixDrive{}};
+    const std::string canaryBytes = "canary: must survive byte for byte";
+    const std::wstring canary = folder.WriteFile(L"canary.txt", canaryBytes);
+    const std::wstring link = folder.MakeSymbolicLink(L"link.txt", L"canary.txt");
+    const std::wstring secondName = folder / L"second-name.txt";
+    ASSERT_TRUE(::CreateHardLinkW(secondName.c_str(), canary.c_str(), nullptr)) << ::GetLastError();
+    const std::wstring plain = folder.WriteFile(L"plain.txt", "plain");
+    ASSERT_EQ(Fix(link + L"|" + secondName + L"|" + plain), S_OK);
+    WaitUntilIdle();
+
+    const auto entries = Results();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].outcome, qs::kErrorPathIsLink);
+    EXPECT_EQ(entries[1].outcome, qs::kErrorFileHasOtherNames);
+    EXPECT_EQ(entries[2].outcome, S_OK);
+    EXPECT_EQ(qs::test::ReadFileBytes(canary), canaryBytes);
+    EXPECT_EQ(qs::test::ReadFileBytes(secondName), canaryBytes);
+    EXPECT_FALSE(FileExists(plain));
 }
 
 // A stopped run, made certain by asking for the stop before the run looks at its first file.
