@@ -41,13 +41,27 @@ int ReadCompression(CommandContext& context, const std::wstring& path, LONG& sta
     });
 }
 
+std::wstring SetCompressionOperation(const std::wstring& path, LONG state)
+{
+    return L"SetCompression(" + path + L", " + std::to_wstring(state) + L")";
+}
+
 int SetCompression(CommandContext& context, const std::wstring& path, LONG state)
 {
-    return CallFileOp(context, L"SetCompression(" + path + L", " + std::to_wstring(state) + L")", [&](IFileOp& fileOp) {
+    return CallFileOp(context, SetCompressionOperation(path, state), [&](IFileOp& fileOp) {
         qs::UniqueBstr bstr;
         RETURN_IF_FAILED(MakeBstr(path, bstr));
         return fileOp.SetCompression(bstr.Get(), state);
     });
+}
+
+// The module answers a volume that does not compress files with state none, without looking at the
+// file: the file is looked at first, so a missing one fails with the system's error.
+int CheckExists(CommandContext& context, const std::wstring& path)
+{
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return ReportFailure(context, L"GetFileAttributesW(" + path + L")", qs::HResultFromLastError());
+    return kExitSuccess;
 }
 
 int RunCompression(CommandContext& context)
@@ -59,6 +73,11 @@ int RunCompression(CommandContext& context)
         requested = CompressionFromName(*name);
         if (!requested)
             return ReportUsageError(context, L"--set takes none, default or lznt1");
+    }
+    if (const int exitCode = CheckExists(context, path); exitCode != kExitSuccess)
+        return exitCode;
+    if (requested)
+    {
         if (const int exitCode = SetCompression(context, path, *requested); exitCode != kExitSuccess)
             return exitCode;
     }
@@ -69,8 +88,12 @@ int RunCompression(CommandContext& context)
     // the state read back tells whether the request took effect ("default" reads back as lznt1).
     const bool applied = !requested || ((*requested == COMPRESSION_FORMAT_NONE) == (state == COMPRESSION_FORMAT_NONE));
     if (!applied)
-        return ReportError(context, path + L" is still " + CompressionName(state) + L" after asking for " +
-                                        CompressionName(*requested) + L": its volume does not compress files");
+    {
+        return ReportError(context, L"IFileOp::" + SetCompressionOperation(path, *requested),
+                           HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
+                           path + L" is still " + CompressionName(state) + L" after asking for " +
+                               CompressionName(*requested) + L": its volume does not compress files");
+    }
     if (context.Json())
     {
         JsonWriter json;

@@ -69,7 +69,8 @@ int PrintFileData(CommandContext& context, const std::wstring& path, const BYTE*
     }
     else if (!context.out.WriteBytes(data, size))
     {
-        return ReportFailure(context, L"writing to standard output", qs::HResultFromLastError());
+        // The front door reports a refused write of the output, for every command.
+        return kExitFailure;
     }
     return kExitSuccess;
 }

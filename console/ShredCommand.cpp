@@ -115,10 +115,11 @@ int RunShredder(CommandContext& context, const std::vector<std::wstring>& paths,
         return ReportFailure(context, session.FailedOperation(), hr);
     if (result.end == ShredRunEnd::Stopped)
     {
-        return ReportError(context, L"shredding stopped after " + std::to_wstring(result.processed) + L" of " +
-                                        std::to_wstring(paths.size()) +
-                                        L" files; a stopped run gives no results: the files it reached are shredded "
-                                        L"or left in place, the others are untouched");
+        return ReportError(context, L"IZt2FileShredder::Fix", HRESULT_FROM_WIN32(ERROR_CANCELLED),
+                           L"shredding stopped after " + std::to_wstring(result.processed) + L" of " +
+                               std::to_wstring(paths.size()) +
+                               L" files; a stopped run gives no results: the files it reached are shredded "
+                               L"or left in place, the others are untouched");
     }
     return PrintResults(context, result.entries);
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "console/core/ErrorText.h"
+#include "console/core/Report.h"
+
 namespace qsctl
 {
 namespace
@@ -48,6 +51,20 @@ const CommandRegistrar kHelp{{.name = L"help",
                               .maxPositional = 1,
                               .run = &RunHelp}};
 
+// The command line asks for JSON: "--json" is among the options (before any "--"), whether or not
+// it parses, so a script gets its usage error as JSON too.
+bool AsksForJson(std::span<const std::wstring> args)
+{
+    for (const std::wstring& arg : args)
+    {
+        if (arg == L"--")
+            return false;
+        if (arg == L"--" + std::wstring(kJsonOption.name))
+            return true;
+    }
+    return false;
+}
+
 int RunCommand(const Command& command, std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
 {
     const ParseResult parsed = ParseArguments(args, command.Syntax());
@@ -56,6 +73,8 @@ int RunCommand(const Command& command, std::span<const std::wstring> args, IOutp
     {
         err.WriteLine(prefix + parsed.error);
         err.WriteLine(UsageLine(command));
+        if (AsksForJson(args))
+            PrintUsageErrorJson(out, parsed.error);
         return kExitUsage;
     }
     if (parsed.arguments.HelpRequested())
@@ -124,7 +143,10 @@ std::wstring GeneralHelp()
     return text;
 }
 
-int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
+namespace
+{
+
+int Dispatch(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
 {
     if (const std::wstring_view duplicate = DuplicateCommandName(); !duplicate.empty())
     {
@@ -141,10 +163,32 @@ int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStre
     const Command* command = FindCommand(askedForHelp ? std::wstring_view(L"help") : std::wstring_view(name));
     if (!command)
     {
-        err.WriteLine(L"qsctl: unknown command '" + name + L"'; 'qsctl help' lists the commands");
+        const std::wstring message = L"unknown command '" + name + L"'; 'qsctl help' lists the commands";
+        err.WriteLine(L"qsctl: " + message);
+        if (AsksForJson(args.subspan(1)))
+            PrintUsageErrorJson(out, message);
         return kExitUsage;
     }
     return RunCommand(*command, args.subspan(1), out, err);
+}
+
+// Nothing is buffered, so output whose every write succeeded has been delivered; a refused write
+// fails the command, whatever it did, with a message where it can still be read.
+int CheckOutput(int exitCode, const IOutputStream& out, IOutputStream& err)
+{
+    const DWORD error = out.WriteError();
+    if (error == ERROR_SUCCESS)
+        return exitCode;
+    const HRESULT hr = HRESULT_FROM_WIN32(error);
+    err.WriteLine(L"qsctl: " + FormatFailure(L"writing to standard output", hr, DescribeHResult(hr)));
+    return exitCode == kExitSuccess ? kExitFailure : exitCode;
+}
+
+} // namespace
+
+int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
+{
+    return CheckOutput(Dispatch(args, out, err), out, err);
 }
 
 } // namespace qsctl

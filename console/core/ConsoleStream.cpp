@@ -66,7 +66,7 @@ bool ConsoleStream::Write(std::wstring_view text)
         const DWORD take = static_cast<DWORD>(std::min(text.size(), kChunk));
         DWORD written = 0;
         if (!::WriteConsoleW(m_handle, text.data(), take, &written, nullptr) || written == 0)
-            return false;
+            return Failed();
         text.remove_prefix(written);
     }
     return true;
@@ -87,6 +87,18 @@ bool WriteAllBytes(HANDLE handle, const void* data, std::size_t size) noexcept
     return true;
 }
 
-bool ConsoleStream::WriteBytes(const void* data, std::size_t size) { return WriteAllBytes(m_handle, data, size); }
+bool ConsoleStream::WriteBytes(const void* data, std::size_t size)
+{
+    return WriteAllBytes(m_handle, data, size) || Failed();
+}
+
+bool ConsoleStream::Failed() noexcept
+{
+    // A write that wrote nothing sets no error of its own.
+    const DWORD error = ::GetLastError();
+    if (m_writeError == ERROR_SUCCESS)
+        m_writeError = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+    return false;
+}
 
 } // namespace qsctl

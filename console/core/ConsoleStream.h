@@ -27,10 +27,15 @@ public:
     int Columns() const override;
     bool Write(std::wstring_view text) override;
     bool WriteBytes(const void* data, std::size_t size) override;
+    DWORD WriteError() const override { return m_writeError; }
 
 private:
+    // Keeps the error of the first failed write; returns false.
+    bool Failed() noexcept;
+
     HANDLE m_handle; // a standard handle: the process owns it, not this stream
     bool m_isConsole;
+    DWORD m_writeError = ERROR_SUCCESS;
 };
 
 } // namespace qsctl

@@ -20,6 +20,9 @@ public:
     virtual bool Write(std::wstring_view text) = 0;
     // Raw bytes, written unchanged.
     virtual bool WriteBytes(const void* data, std::size_t size) = 0;
+    // The Win32 error of the first write the stream refused, or ERROR_SUCCESS (0): nothing is
+    // buffered, so a stream whose writes all succeeded has delivered everything.
+    virtual unsigned long WriteError() const = 0;
 
     bool WriteLine(std::wstring_view text) { return Write(text) && Write(L"\n"); }
 };

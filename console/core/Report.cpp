@@ -6,6 +6,19 @@
 namespace qsctl
 {
 
+namespace
+{
+
+void PrintFailureJson(IOutputStream& out, std::wstring_view operation, HRESULT hr, std::wstring_view description)
+{
+    JsonWriter json;
+    json.BeginObject().Key(L"error");
+    WriteFailureObject(json, operation, hr, description);
+    out.WriteLine(json.EndObject().Text());
+}
+
+} // namespace
+
 void PrintJson(CommandContext& context, const JsonWriter& json) { context.out.WriteLine(json.Text()); }
 
 void WriteFailureObject(JsonWriter& json, std::wstring_view operation, HRESULT hr, std::wstring_view description)
@@ -19,24 +32,15 @@ int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT 
     const std::wstring description = DescribeHResult(hr);
     context.err.WriteLine(L"qsctl: " + FormatFailure(operation, hr, description));
     if (context.Json())
-    {
-        JsonWriter json;
-        json.BeginObject().Key(L"error");
-        WriteFailureObject(json, operation, hr, description);
-        PrintJson(context, json.EndObject());
-    }
+        PrintFailureJson(context.out, operation, hr, description);
     return kExitFailure;
 }
 
-int ReportError(CommandContext& context, std::wstring_view message)
+int ReportError(CommandContext& context, std::wstring_view operation, HRESULT hr, std::wstring_view message)
 {
     context.err.WriteLine(L"qsctl: " + std::wstring(message));
     if (context.Json())
-    {
-        JsonWriter json;
-        json.BeginObject().Key(L"error").BeginObject().StringField(L"message", message).EndObject().EndObject();
-        PrintJson(context, json);
-    }
+        PrintFailureJson(context.out, operation, hr, message);
     return kExitFailure;
 }
 
@@ -44,7 +48,14 @@ int ReportUsageError(CommandContext& context, std::wstring_view message)
 {
     context.err.WriteLine(L"qsctl " + std::wstring(context.command.name) + L": " + std::wstring(message));
     context.err.WriteLine(UsageLine(context.command));
+    if (context.Json())
+        PrintUsageErrorJson(context.out, message);
     return kExitUsage;
+}
+
+void PrintUsageErrorJson(IOutputStream& out, std::wstring_view message)
+{
+    PrintFailureJson(out, L"usage", E_INVALIDARG, message);
 }
 
 } // namespace qsctl

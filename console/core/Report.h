@@ -20,11 +20,15 @@ void WriteFailureObject(JsonWriter& json, std::wstring_view operation, HRESULT h
 // "qsctl: <operation> failed: 0x80004001 Not implemented"; returns kExitFailure.
 int ReportFailure(CommandContext& context, std::wstring_view operation, HRESULT hr);
 
-// A failure that has no HRESULT; returns kExitFailure.
-int ReportError(CommandContext& context, std::wstring_view message);
+// A failure qsctl found itself, told in its own words: "qsctl: <message>"; the JSON report names
+// operation and hr like any other failure, with message as its text. Returns kExitFailure.
+int ReportError(CommandContext& context, std::wstring_view operation, HRESULT hr, std::wstring_view message);
 
 // Arguments that parse but do not make sense together: the message and the command's usage line
 // on standard error; returns kExitUsage.
 int ReportUsageError(CommandContext& context, std::wstring_view message);
+
+// A usage error as the JSON failure report: operation "usage", hresult E_INVALIDARG.
+void PrintUsageErrorJson(IOutputStream& out, std::wstring_view message);
 
 } // namespace qsctl

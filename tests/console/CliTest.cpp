@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <span>
 
 #include "FakeStream.h"
 #include "console/core/Cli.h"
@@ -13,6 +14,8 @@ namespace
 
 int RunEcho(qsctl::CommandContext& context)
 {
+    if (context.args.Positional()[0] == L"bad")
+        return qsctl::ReportUsageError(context, L"bad is no item");
     std::wstring text = L"echo " + context.args.Positional()[0];
     if (const auto out = context.args.Value(L"out"))
         text += L" to " + *out;
@@ -53,6 +56,8 @@ struct CliCase
     std::wstring err; // likewise for standard error
 };
 
+void RunCases(std::span<const CliCase> cases);
+
 TEST(Cli, DispatchTable)
 {
     const std::wstring echoUsage = L"usage: qsctl test-echo <item> [--json] [--out <file>]";
@@ -76,6 +81,48 @@ TEST(Cli, DispatchTable)
          L"{\"error\":{\"operation\":\"IFileOp::DeleteItem\",\"hresult\":\"0x80004001\",\"message\":\"",
          L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
     };
+    RunCases(cases);
+}
+
+TEST(Cli, UsageErrorsOfACommandLineWithJsonAreJsonToo)
+{
+    const auto usageJson = [](std::wstring_view message) {
+        return L"{\"error\":{\"operation\":\"usage\",\"hresult\":\"0x80070057\",\"message\":\"" +
+               std::wstring(message) + L"\"}}\n";
+    };
+    const CliCase cases[] = {
+        {"too few arguments", {L"test-echo", L"--json"}, qsctl::kExitUsage, usageJson(L"too few arguments"),
+         L"qsctl test-echo: too few arguments\nusage: qsctl test-echo"},
+        {"an unknown option before --json", {L"test-echo", L"--nope", L"--json", L"x"}, qsctl::kExitUsage,
+         usageJson(L"unknown option --nope"), L"qsctl test-echo: unknown option --nope\n"},
+        {"the command's own check", {L"test-echo", L"bad", L"--json"}, qsctl::kExitUsage,
+         usageJson(L"bad is no item"), L"qsctl test-echo: bad is no item\n"},
+        {"an unknown command", {L"nope", L"--json"}, qsctl::kExitUsage,
+         usageJson(L"unknown command 'nope'; 'qsctl help' lists the commands"), L"qsctl: unknown command 'nope'"},
+        {"--json after -- is an argument", {L"test-echo", L"--", L"x", L"--json"}, qsctl::kExitUsage, L"",
+         L"unexpected argument '--json'"},
+    };
+    RunCases(cases);
+}
+
+TEST(Cli, AFailedWriteOfTheOutputFailsTheCommandWithAMessage)
+{
+    const std::vector<std::wstring> cases[] = {{L"test-echo", L"x"}, {L"test-echo", L"x", L"--json"}, {L"help"},
+                                               {L"test-echo", L"--help"}, {L"test-fail", L"--json"}};
+    for (const std::vector<std::wstring>& args : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(args));
+        FakeStream out;
+        out.failWith = ERROR_DISK_FULL;
+        FakeStream err;
+        EXPECT_EQ(qsctl::RunQsctl(args, out, err), qsctl::kExitFailure);
+        EXPECT_NE(err.text.find(L"qsctl: writing to standard output failed: 0x80070070 "), std::wstring::npos)
+            << testing::PrintToString(err.text);
+    }
+}
+
+void RunCases(std::span<const CliCase> cases)
+{
     for (const CliCase& c : cases)
     {
         SCOPED_TRACE(c.name);

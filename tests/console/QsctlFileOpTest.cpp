@@ -213,11 +213,43 @@ TEST_F(QsctlFileOp, CompressionIsShownAndARequestThatDidNotApplyFails)
         EXPECT_EQ(run.exitCode, 1u);
         EXPECT_NE(run.err.find(Utf8(Path(L"a.bin") + L" is still none after asking for lznt1")), std::string::npos)
             << run.err;
+        run = RunQsctlProcess({L"compression", Path(L"a.bin"), L"--set", L"lznt1", L"--json"});
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.out.rfind("{\"error\":{\"operation\":\"IFileOp::SetCompression(" + JsonPath(L"a.bin") +
+                                    ", 2)\",\"hresult\":\"0x80070032\",\"message\":\"" + JsonPath(L"a.bin") +
+                                    " is still none after asking for lznt1",
+                                0),
+                  0u)
+            << run.out;
     }
 
     run = RunQsctlProcess({L"compression", Path(L"a.bin"), L"--set", L"zip"});
     EXPECT_EQ(run.exitCode, 2u);
     EXPECT_NE(run.err.find("--set takes none, default or lznt1"), std::string::npos) << run.err;
+}
+
+TEST_F(QsctlFileOp, CompressionOfAMissingFileFailsWithTheSystemsError)
+{
+    for (const wchar_t* set : {L"", L"none", L"lznt1"})
+    {
+        SCOPED_TRACE(testing::Message() << "--set '" << set << "'");
+        std::vector<std::wstring> args = {L"compression", Path(L"missing.bin")};
+        if (*set)
+            args.insert(args.end(), {L"--set", set});
+        QsctlRun run = RunQsctlProcess(args);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(Utf8(L"(" + Path(L"missing.bin") + L") failed: 0x80070002 ")), std::string::npos)
+            << run.err;
+
+        args.push_back(L"--json");
+        run = RunQsctlProcess(args);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.out.rfind("{\"error\":{\"operation\":\"", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("(" + JsonPath(L"missing.bin") + ")\",\"hresult\":\"0x80070002\",\"message\":\""),
+                  std::string::npos)
+            << run.out;
+    }
 }
 
 TEST_F(QsctlFileOp, LauncherUnixPathsBecomeWindowsPaths)

@@ -82,7 +82,7 @@ bool FillInputPipe(qs::UniqueHandle& childEnd, const std::string& input)
 } // namespace
 
 QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment,
-                         const std::optional<std::string>& input)
+                         const std::optional<std::string>& input, HANDLE output)
 {
     QsctlRun run;
     const std::wstring exe = QsctlPath();
@@ -102,7 +102,7 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out.write.Get();
+    startup.hStdOutput = output ? output : out.write.Get();
     startup.hStdError = err.write.Get();
     startup.hStdInput = in.Get();
     PROCESS_INFORMATION process{};

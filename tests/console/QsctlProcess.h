@@ -19,8 +19,10 @@ std::wstring QsctlPath();
 
 // extraEnvironment: "NAME=value" entries added to this process's environment for the child.
 // input: bytes the child reads from a pipe on its standard input; without it, it has none.
+// output: an inheritable handle the child writes its standard output to instead of a pipe (out
+// stays empty then).
 QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment = {},
-                         const std::optional<std::string>& input = std::nullopt);
+                         const std::optional<std::string>& input = std::nullopt, HANDLE output = nullptr);
 
 // The UTF-8 form of text, to compare with what qsctl wrote to a pipe.
 std::string Utf8(const std::wstring& text);
