@@ -145,10 +145,7 @@ int RunShred(CommandContext& context)
         return ReportUsageError(context, L"standard input is not a terminal, so nobody can confirm; nothing was "
                                          L"shredded. Add --yes to shred without asking.");
     if (consent == Consent::Declined)
-    {
-        context.err.WriteLine(L"Nothing was shredded.");
-        return kExitFailure;
-    }
+        return ReportError(context, L"confirmation", HRESULT_FROM_WIN32(ERROR_CANCELLED), L"Nothing was shredded.");
     return RunShredder(context, paths, priority);
 }
 

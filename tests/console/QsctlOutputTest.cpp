@@ -27,7 +27,7 @@ TEST(QsctlOutput, AFailedWriteOfTheOutputGivesExitOneAndAMessage)
     for (const std::vector<std::wstring>& args : cases)
     {
         SCOPED_TRACE(testing::PrintToString(args));
-        const QsctlRun run = RunQsctlProcess(args, {}, std::nullopt, full.Get());
+        const QsctlRun run = RunQsctlProcess(args, {}, std::nullopt, {.output = full.Get()});
         EXPECT_EQ(run.exitCode, 1u) << run.err;
         EXPECT_NE(run.err.find("qsctl: writing to standard output failed: 0x80070070 "), std::string::npos) << run.err;
     }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "QSFramework/com/Handles.h"
 #include "console/core/ConsoleStream.h"
 #include "console/core/UnixPaths.h"
+#include "support/TempFolder.h"
 #include "support/UnixCommand.h"
 
 namespace
@@ -35,6 +37,16 @@ std::wstring EnvironmentBlock(const std::vector<std::wstring>& extra)
         block.append(entry).push_back(L'\0');
     block.push_back(L'\0');
     return block;
+}
+
+// The whole file, or nothing when it does not exist.
+std::optional<std::string> ReadBytes(const std::wstring& path)
+{
+    qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (!file)
+        return std::nullopt;
+    return ReadAll(file.Get());
 }
 
 struct Pipe
@@ -79,18 +91,12 @@ bool FillInputPipe(qs::UniqueHandle& childEnd, const std::string& input)
                              written == input.size());
 }
 
-} // namespace
-
-QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment,
-                         const std::optional<std::string>& input, HANDLE output)
+// Runs program with its outputs on pipes; a program still running after a minute is ended.
+QsctlRun RunChild(const std::wstring& program, std::wstring commandLine,
+                  const std::vector<std::wstring>& extraEnvironment, const std::optional<std::string>& input,
+                  const QsctlHandles& handles)
 {
     QsctlRun run;
-    const std::wstring exe = QsctlPath();
-    EXPECT_FALSE(exe.empty()) << "QS_BUILD_DIR is not set; run the tests through CTest";
-    std::wstring commandLine = qs::test::QuoteWindowsArgument(exe);
-    for (const std::wstring& arg : args)
-        commandLine += L" " + qs::test::QuoteWindowsArgument(arg);
-
     Pipe out;
     Pipe err;
     qs::UniqueHandle in;
@@ -102,12 +108,12 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output ? output : out.write.Get();
+    startup.hStdOutput = handles.output ? handles.output : out.write.Get();
     startup.hStdError = err.write.Get();
-    startup.hStdInput = in.Get();
+    startup.hStdInput = handles.input ? handles.input : in.Get();
     PROCESS_INFORMATION process{};
     std::wstring environment = EnvironmentBlock(extraEnvironment);
-    const BOOL started = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+    const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                           CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process);
     const DWORD startError = ::GetLastError();
     out.write.Reset();
@@ -115,17 +121,76 @@ QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vecto
     in.Reset();
     if (!started)
     {
-        ADD_FAILURE() << "CreateProcessW of qsctl.exe failed: " << startError;
+        ADD_FAILURE() << "CreateProcessW of " << testing::PrintToString(program) << " failed: " << startError;
         return run;
     }
     qs::UniqueHandle processHandle(process.hProcess);
     qs::UniqueHandle threadHandle(process.hThread);
     // Both pipes are drained at once, so a child that fills one never blocks on it.
     std::thread errReader([&] { run.err = ReadAll(err.read.Get()); });
-    run.out = ReadAll(out.read.Get());
+    std::thread outReader([&] { run.out = ReadAll(out.read.Get()); });
+    // Only a hang takes this long; ending the child closes its pipes, so the readers end too.
+    const DWORD wait = ::WaitForSingleObject(processHandle.Get(), 60000);
+    EXPECT_EQ(wait, WAIT_OBJECT_0) << "qsctl.exe did not end within a minute";
+    if (wait != WAIT_OBJECT_0)
+        ::TerminateProcess(processHandle.Get(), 255);
+    outReader.join();
     errReader.join();
-    EXPECT_EQ(::WaitForSingleObject(processHandle.Get(), 60000), WAIT_OBJECT_0);
     ::GetExitCodeProcess(processHandle.Get(), &run.exitCode);
+    return run;
+}
+
+} // namespace
+
+QsctlRun RunQsctlProcess(const std::vector<std::wstring>& args, const std::vector<std::wstring>& extraEnvironment,
+                         const std::optional<std::string>& input, const QsctlHandles& handles)
+{
+    const std::wstring exe = QsctlPath();
+    EXPECT_FALSE(exe.empty()) << "QS_BUILD_DIR is not set; run the tests through CTest";
+    std::wstring commandLine = qs::test::QuoteWindowsArgument(exe);
+    for (const std::wstring& arg : args)
+        commandLine += L" " + qs::test::QuoteWindowsArgument(arg);
+    return RunChild(exe, std::move(commandLine), extraEnvironment, input, handles);
+}
+
+QsctlRun RunQsctlAtTerminal(const std::vector<std::wstring>& args, const std::wstring& typeAfter,
+                            const std::string& keystrokes)
+{
+    using qs::test::ShellQuote;
+    QsctlRun run;
+    wchar_t buildDir[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"QS_BUILD_DIR", buildDir, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+    {
+        ADD_FAILURE() << "QS_BUILD_DIR is not set; run the tests through CTest";
+        return run;
+    }
+    const qs::test::TempFolder folder{qs::test::OnUnixDrive{}};
+    folder.WriteFile(L"keys", keystrokes);
+    // script runs qsctl on a terminal of its own, the inner Wine sharing this test's prefix and
+    // server; a qsctl that never ends is ended after 15 seconds (exit code 124), before the Unix
+    // command is given up on. The keys are typed once the terminal shows typeAfter: keys typed
+    // earlier meet a terminal that still edits lines itself. script's input stays open until qsctl
+    // ends, as the end of it would be typed as Ctrl+D. Wine hands a Unix program no pipe of this
+    // process, so what the terminal showed and the exit code come back in files.
+    std::wstring qsctl = L"exec /usr/bin/timeout 15 " + ShellQuote(std::wstring(buildDir) + L"/wine-exec") + L" " +
+                         ShellQuote(std::wstring(buildDir) + L"/console/qsctl.exe");
+    for (const std::wstring& arg : args)
+        qsctl += L" " + ShellQuote(arg);
+    const std::wstring typist = L"until grep -qF " + ShellQuote(typeAfter) +
+                                L" shown 2>/dev/null || [ -e done ]; do sleep 0.1; done; cat keys; "
+                                L"until [ -e done ]; do sleep 0.1; done";
+    const std::wstring terminal =
+        L"/usr/bin/script -qec " + ShellQuote(qsctl) + L" /dev/null >shown 2>&1; echo $? >code; : >done";
+    EXPECT_TRUE(folder.RunUnix(L"{ " + typist + L"; } | { " + terminal + L"; }"));
+    const std::optional<std::string> code = ReadBytes(folder / L"code");
+    if (!code)
+    {
+        ADD_FAILURE() << "qsctl at a terminal left no exit code";
+        return run;
+    }
+    run.exitCode = static_cast<DWORD>(std::stoul(*code));
+    run.out = ReadBytes(folder / L"shown").value_or("");
     return run;
 }
 

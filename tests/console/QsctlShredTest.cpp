@@ -137,6 +137,31 @@ TEST_F(QsctlShred, WithoutYesAndNoTerminalNothingIsShredded)
     }
 }
 
+TEST_F(QsctlShred, AtATerminalTheAnswerDecidesAndEndOfInputIsNo)
+{
+    const struct
+    {
+        const char* name;
+        std::string keys;
+        DWORD exitCode;
+    } cases[] = {
+        {"y and Enter", "y\r", 0},
+        {"n and Enter", "n\r", 1},
+        {"Enter alone", "\r", 1},
+        {"Ctrl+D", "\x04", 1},
+        {"y, then Ctrl+D", "y\x04", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring a = Write(L"a.txt", 100);
+        const QsctlRun run = RunQsctlAtTerminal({L"shred", a}, L"[y/N]", c.keys);
+        // 124: the command was ended after waiting for an answer that had been given.
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+        EXPECT_EQ(FileExists(a), c.exitCode != 0);
+    }
+}
+
 TEST_F(QsctlShred, BadArgumentsShredNothing)
 {
     const std::wstring a = Write(L"a.txt", 100);
