@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/ipc/MailslotAddress.h"
 #include "console/ConsoleStop.h"
 #include "console/Watch.h"
 #include "console/core/Report.h"
@@ -40,6 +41,13 @@ int RunWatch(CommandContext& context)
 {
     WatchOptions options;
     options.mailslotName = context.args.Positional()[0];
+    // The tools refuse to send to any other name, so a watch on it would wait for nothing.
+    if (!qs::IsSafeMailslotName(options.mailslotName))
+    {
+        return ReportUsageError(context, L"'" + options.mailslotName +
+                                             L"' is no mailslot name: give one name, not \".\" or \"..\", without "
+                                             L"\\ / : * ? \" < > | and without a dot or space at its end");
+    }
     options.json = context.Json();
     options.allowDuplicates = context.args.Has(L"allow-duplicates");
     if (const std::optional<std::wstring> count = context.args.Value(L"count"))

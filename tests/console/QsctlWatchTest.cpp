@@ -157,4 +157,19 @@ TEST(QsctlWatch, UsageErrors)
     }
 }
 
+TEST(QsctlWatch, ANameThatIsNoMailslotNameIsAUsageError)
+{
+    const wchar_t* const names[] = {L"", L"a\\b", L"a/b", L"..", L"C:x", L"x.", L"a*"};
+    for (const wchar_t* name : names)
+    {
+        SCOPED_TRACE(testing::Message() << "'" << name << "'");
+        const QsctlRun run = RunQsctlProcess({L"watch", name, L"--json"});
+        EXPECT_EQ(run.exitCode, 2u) << run.err;
+        EXPECT_NE(run.err.find(Utf8(L"qsctl watch: '" + std::wstring(name) + L"' is no mailslot name")),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.rfind("{\"error\":{\"operation\":\"usage\",", 0), 0u) << run.out;
+    }
+}
+
 } // namespace
