@@ -3,8 +3,8 @@
 #include <oleauto.h>
 
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/registry/Registry.h"
 #include "QSFramework/text/GuidText.h"
-#include "QSState_h.h"
 #include "console/ComClient.h"
 
 namespace qsctl
@@ -12,31 +12,12 @@ namespace qsctl
 namespace
 {
 
-constexpr QsClass kClasses[] = {
-    {L"QSMD5Browser", L"QSState.QSMD5Browser.1", &CLSID_QSMD5Browser},
-    {L"QSWebBrowserCleaner", L"QSState.QSWebBrowserCleaner.1", &CLSID_QSWebBrowserCleaner},
-    {L"QSTempRecycleClean", L"QSState.QSTempRecycleClean.1", &CLSID_QSTempRecycleClean},
-    {L"QSFileShredder", L"QSState.QSFileShredder.1", &CLSID_QSFileShredder},
-    {L"QSFileBrowserEx", L"QSState.QSFileBrowserEx.1", &CLSID_QSFileBrowserEx},
-    {L"QSFileOp", L"QSState.QSFileOp.1", &CLSID_QSFileOp},
-    {L"QSFileSet", L"QSState.QSFileSet.1", &CLSID_QSFileSet},
-    {L"QSFileSpaceReports", L"QSState.QSFileSpaceReports.1", &CLSID_QSFileSpaceReports},
-};
-
 // A string value of key, expanded when it is REG_EXPAND_SZ; empty when it is missing or not a
 // string.
 std::wstring ReadString(HKEY key, const wchar_t* name)
 {
-    const DWORD types = RRF_RT_REG_SZ;
-    DWORD bytes = 0;
-    if (::RegGetValueW(key, nullptr, name, types, nullptr, nullptr, &bytes) != ERROR_SUCCESS || bytes == 0)
-        return {};
-    std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    if (::RegGetValueW(key, nullptr, name, types, nullptr, value.data(), &bytes) != ERROR_SUCCESS)
-        return {};
-    value.resize(bytes / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0')
-        value.pop_back();
+    std::wstring value;
+    qs::ReadStringValue(key, name, value);
     return value;
 }
 
@@ -52,31 +33,28 @@ HRESULT ReadDefaultInterfaceName(IDispatch& object, std::wstring& name)
 
 } // namespace
 
-std::span<const QsClass> QsClasses() { return kClasses; }
-
 ClassRegistration ReadClassRegistration(const CLSID& clsid)
 {
     ClassRegistration registration;
     const std::wstring path = L"CLSID\\" + qs::GuidText(clsid) + L"\\InprocServer32";
     qs::UniqueRegKey key;
-    const LSTATUS status = ::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put());
-    registration.hr = qs::HResultFromWin32(static_cast<DWORD>(status));
-    if (status != ERROR_SUCCESS)
+    registration.hr = qs::OpenRegistryKey(HKEY_CLASSES_ROOT, path.c_str(), KEY_READ, key);
+    if (FAILED(registration.hr))
         return registration;
     registration.modulePath = ReadString(key.Get(), nullptr);
     registration.threadingModel = ReadString(key.Get(), L"ThreadingModel");
     return registration;
 }
 
-ClassProbe ProbeClass(const QsClass& qsClass)
+ClassProbe ProbeClass(const qs::ModuleClass& moduleClass)
 {
     ClassProbe probe;
     CLSID fromProgId{};
-    probe.progIdHr = ::CLSIDFromProgID(std::wstring(qsClass.progId).c_str(), &fromProgId);
-    probe.progIdMatches = SUCCEEDED(probe.progIdHr) && ::IsEqualCLSID(fromProgId, *qsClass.clsid);
-    probe.registration = ReadClassRegistration(*qsClass.clsid);
+    probe.progIdHr = ::CLSIDFromProgID(moduleClass.progId, &fromProgId);
+    probe.progIdMatches = SUCCEEDED(probe.progIdHr) && ::IsEqualCLSID(fromProgId, *moduleClass.clsid);
+    probe.registration = ReadClassRegistration(*moduleClass.clsid);
     qs::com_ptr<IDispatch> object;
-    probe.createHr = CreateQsObject(*qsClass.clsid, object);
+    probe.createHr = CreateQsObject(*moduleClass.clsid, object);
     if (SUCCEEDED(probe.createHr))
         probe.typeInfoHr = ReadDefaultInterfaceName(*object.Get(), probe.defaultInterface);
     return probe;

@@ -1,23 +1,13 @@
 #pragma once
-// The eight classes of the QSState module and what the registry and COM say about each.
+// What the registry and COM say about each of the module's classes.
 #include <windows.h>
 
-#include <span>
 #include <string>
-#include <string_view>
+
+#include "QSFramework/com/ModuleClasses.h"
 
 namespace qsctl
 {
-
-struct QsClass
-{
-    std::wstring_view coclass;
-    std::wstring_view progId;
-    const CLSID* clsid;
-};
-
-// In the module's registration order.
-std::span<const QsClass> QsClasses();
 
 // HKCR\CLSID\{clsid}\InprocServer32.
 struct ClassRegistration
@@ -40,6 +30,6 @@ struct ClassProbe
 ClassRegistration ReadClassRegistration(const CLSID& clsid);
 
 // Looks the class up and creates one object of it, released again at once.
-ClassProbe ProbeClass(const QsClass& qsClass);
+ClassProbe ProbeClass(const qs::ModuleClass& moduleClass);
 
 } // namespace qsctl

@@ -1,4 +1,5 @@
-// qsctl info: the module's eight classes as the registry and COM see them.
+// qsctl info: the module's eight classes as the registry and COM see them, and whether setup has
+// been run.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "console/ComClient.h"
 #include "console/core/ErrorText.h"
 #include "console/core/Report.h"
+#include "console/core/SetupItems.h"
 
 namespace qsctl
 {
@@ -25,10 +27,11 @@ void WriteErrorMember(JsonWriter& json, std::wstring_view operation, HRESULT hr)
     WriteFailureObject(json.Key(L"error"), operation, hr, DescribeHResult(hr));
 }
 
-void WriteClassJson(JsonWriter& json, const QsClass& qsClass, const ClassProbe& probe)
+void WriteClassJson(JsonWriter& json, const qs::ModuleClass& moduleClass, const ClassProbe& probe)
 {
-    json.BeginObject().StringField(L"coclass", qsClass.coclass).StringField(L"progId", qsClass.progId);
-    json.StringField(L"clsid", qs::GuidText(*qsClass.clsid)).BoolField(L"progIdRegistered", probe.progIdMatches);
+    json.BeginObject().StringField(L"coclass", moduleClass.coclass).StringField(L"progId", moduleClass.progId);
+    json.StringField(L"clsid", qs::GuidText(*moduleClass.clsid));
+    json.BoolField(L"progIdRegistered", probe.progIdMatches);
     json.BoolField(L"registered", SUCCEEDED(probe.registration.hr));
     json.StringField(L"module", probe.registration.modulePath);
     json.StringField(L"threadingModel", probe.registration.threadingModel);
@@ -50,9 +53,9 @@ std::wstring CreatedText(const ClassProbe& probe)
     return L"yes, default interface " + probe.defaultInterface;
 }
 
-void WriteClassText(IOutputStream& out, const QsClass& qsClass, const ClassProbe& probe)
+void WriteClassText(IOutputStream& out, const qs::ModuleClass& moduleClass, const ClassProbe& probe)
 {
-    out.WriteLine(std::wstring(qsClass.progId) + L"  " + qs::GuidText(*qsClass.clsid));
+    out.WriteLine(std::wstring(moduleClass.progId) + L"  " + qs::GuidText(*moduleClass.clsid));
     if (FAILED(probe.progIdHr))
         out.WriteLine(L"    ProgID           " + Failure(L"CLSIDFromProgID", probe.progIdHr));
     else if (!probe.progIdMatches)
@@ -69,31 +72,57 @@ void WriteClassText(IOutputStream& out, const QsClass& qsClass, const ClassProbe
     out.WriteLine(L"    created          " + CreatedText(probe));
 }
 
+bool SetupComplete(std::span<const SetupOutcome> setup)
+{
+    return CountState(setup, SetupState::Present) == setup.size();
+}
+
+void WriteSetupJson(JsonWriter& json, std::span<const SetupOutcome> setup)
+{
+    json.Key(L"setup").BeginObject().BoolField(L"complete", SetupComplete(setup)).Key(L"items");
+    WriteSetupOutcomesJson(json, setup);
+    json.EndObject();
+}
+
+void WriteSetupText(IOutputStream& out, std::span<const SetupOutcome> setup)
+{
+    if (SetupComplete(setup))
+        return;
+    out.WriteLine(L"Setup has not been run; qsctl setup creates what is missing (scripts/run runs it):");
+    for (const SetupOutcome& outcome : setup)
+        if (outcome.state != SetupState::Present)
+            out.WriteLine(L"    " + SetupOutcomeLine(outcome));
+}
+
 int RunInfo(CommandContext& context)
 {
-    const std::span<const QsClass> classes = QsClasses();
+    const std::span<const qs::ModuleClass* const> classes = qs::ModuleClasses();
     std::vector<ClassProbe> probes;
     std::size_t created = 0;
-    for (const QsClass& qsClass : classes)
+    for (const qs::ModuleClass* moduleClass : classes)
     {
-        probes.push_back(ProbeClass(qsClass));
+        probes.push_back(ProbeClass(*moduleClass));
         created += SUCCEEDED(probes.back().createHr) ? 1 : 0;
     }
+    const std::vector<SetupOutcome> setup = CheckSetup();
     if (context.Json())
     {
         JsonWriter json;
-        json.BeginObject().Key(L"classes").BeginArray();
+        json.BeginObject();
+        WriteSetupJson(json, setup);
+        json.Key(L"classes").BeginArray();
         for (std::size_t i = 0; i < classes.size(); ++i)
-            WriteClassJson(json, classes[i], probes[i]);
+            WriteClassJson(json, *classes[i], probes[i]);
         json.EndArray().UnsignedField(L"created", created).UnsignedField(L"total", classes.size()).EndObject();
         PrintJson(context, json);
     }
     else
     {
         for (std::size_t i = 0; i < classes.size(); ++i)
-            WriteClassText(context.out, classes[i], probes[i]);
+            WriteClassText(context.out, *classes[i], probes[i]);
         context.out.WriteLine(std::to_wstring(created) + L" of " + std::to_wstring(classes.size()) +
                               L" classes created.");
+        WriteSetupText(context.out, setup);
     }
     if (created == classes.size())
         return kExitSuccess;
@@ -110,7 +139,8 @@ const CommandRegistrar kInfo{{
     .options = kOptions,
     .run = &RunInfo,
     .details = L"Creates one object of each class through CoCreateInstance and names its default interface\n"
-               L"from its type information. Exits with 1 when any class cannot be created.",
+               L"from its type information, and says when setup has not been run (qsctl setup --check tells\n"
+               L"more). Exits with 1 when any class cannot be created.",
 }};
 
 } // namespace

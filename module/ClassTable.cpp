@@ -1,6 +1,7 @@
 #include "module/ClassTable.h"
 
-#include "QSState_h.h"
+#include <iterator>
+
 #include "browse/QSFileBrowserEx.h"
 #include "browse/QSFileOp.h"
 #include "browse/QSFileSet.h"
@@ -18,15 +19,27 @@ namespace
 // Registration order. The two tools whose clients each want their own run state get a fresh
 // object per request; every other class is shared by all clients of the process.
 constexpr ClassInfo kClasses[] = {
-    {&CLSID_QSMD5Browser, L"QSMD5Browser", FactoryKind::Singleton, &CZt2MD5Browser::CreateInstance},
-    {&CLSID_QSWebBrowserCleaner, L"QSWebBrowserCleaner", FactoryKind::Singleton, &CZt2WebBrowserCleaner::CreateInstance},
-    {&CLSID_QSTempRecycleClean, L"QSTempRecycleClean", FactoryKind::Ordinary, &CTempRecycleClean::CreateInstance},
-    {&CLSID_QSFileShredder, L"QSFileShredder", FactoryKind::Ordinary, &CZt2FileShredder::CreateInstance},
-    {&CLSID_QSFileBrowserEx, L"QSFileBrowserEx", FactoryKind::Singleton, &CQSFileBrowserEx::CreateInstance},
-    {&CLSID_QSFileOp, L"QSFileOp", FactoryKind::Singleton, &CQSFileOp::CreateInstance},
-    {&CLSID_QSFileSet, L"QSFileSet", FactoryKind::Singleton, &CQSFileSet::CreateInstance},
-    {&CLSID_QSFileSpaceReports, L"QSFileSpaceReports", FactoryKind::Singleton, &CQSFileSpaceReports::CreateInstance},
+    {&kMD5BrowserClass, FactoryKind::Singleton, &CZt2MD5Browser::CreateInstance},
+    {&kWebBrowserCleanerClass, FactoryKind::Singleton, &CZt2WebBrowserCleaner::CreateInstance},
+    {&kTempRecycleCleanClass, FactoryKind::Ordinary, &CTempRecycleClean::CreateInstance},
+    {&kFileShredderClass, FactoryKind::Ordinary, &CZt2FileShredder::CreateInstance},
+    {&kFileBrowserExClass, FactoryKind::Singleton, &CQSFileBrowserEx::CreateInstance},
+    {&kFileOpClass, FactoryKind::Singleton, &CQSFileOp::CreateInstance},
+    {&kFileSetClass, FactoryKind::Singleton, &CQSFileSet::CreateInstance},
+    {&kFileSpaceReportsClass, FactoryKind::Singleton, &CQSFileSpaceReports::CreateInstance},
 };
+
+// Every class of the shared list, in its order, and no other.
+constexpr bool FollowsTheSharedList() noexcept
+{
+    if (std::size(kClasses) != ModuleClasses().size())
+        return false;
+    for (size_t index = 0; index < std::size(kClasses); ++index)
+        if (kClasses[index].identity != ModuleClasses()[index])
+            return false;
+    return true;
+}
+static_assert(FollowsTheSharedList());
 
 } // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
-// The eight creatable classes in registration order.
+// The eight creatable classes in registration order, each with how its objects are made.
 #include <windows.h>
 
 #include <span>
 
+#include "QSFramework/com/ModuleClasses.h"
 #include "module/ClassFactory.h"
 
 namespace qs
@@ -17,8 +18,7 @@ enum class FactoryKind
 
 struct ClassInfo
 {
-    const CLSID* clsid;
-    const wchar_t* name; // coclass name: ProgID "QSState.<name>.1", description "<name> Class"
+    const ModuleClass* identity; // CLSID, coclass name and ProgID, from the shared list
     FactoryKind factory;
     CreatorFn create;
 };

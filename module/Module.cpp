@@ -51,7 +51,7 @@ HRESULT CZt2StateModule::GetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
     const auto classes = ClassTable();
     for (size_t index = 0; index < classes.size(); ++index)
     {
-        if (*classes[index].clsid != clsid)
+        if (*classes[index].identity->clsid != clsid)
             continue;
         com_ptr<IClassFactory> factory;
         RETURN_IF_FAILED(FactoryFor(index, factory.Put()));

@@ -63,7 +63,7 @@ private:
     com_ptr<IGlobalInterfaceTable> m_git;
     // The object map: one class factory per class of the class table, made on first request and
     // kept until the module unloads.
-    std::array<com_ptr<IClassFactory>, 8> m_factories;
+    std::array<com_ptr<IClassFactory>, std::size(kModuleClasses)> m_factories;
 };
 
 // The one module object of the process.

@@ -65,8 +65,8 @@ HRESULT MakeScript(CRegistrationScript& script)
 
 void SetClass(CRegistrationScript& script, const ClassInfo& info)
 {
-    script.AddReplacement(L"NAME", info.name);
-    script.AddReplacement(L"CLSID", GuidText(*info.clsid));
+    script.AddReplacement(L"NAME", info.identity->coclass);
+    script.AddReplacement(L"CLSID", GuidText(*info.identity->clsid));
 }
 
 HRESULT RegisterTypeLibrary(const std::wstring& modulePath)

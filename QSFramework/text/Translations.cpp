@@ -1,18 +1,17 @@
 #include "QSFramework/com/ModulePath.h"
 #include "QSFramework/text/Translations.h"
 
-#include <optional>
 #include <vector>
 
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/registry/Registry.h"
+#include "QSFramework/registry/SettingsKeys.h"
 
 namespace qs
 {
 namespace
 {
 
-constexpr wchar_t kCoreKey[] = L"Software\\Morvane\\QSCore\\14.0";
-constexpr wchar_t kConsoleKey[] = L"Software\\Morvane\\QSConsole\\14.0";
 constexpr DWORD kReadChunkBytes = 32768;
 
 constexpr LanguageInfo kLanguages[] = {
@@ -23,20 +22,6 @@ constexpr LanguageInfo kLanguages[] = {
     {1041, L"Japanese", L"\u65E5\u672C\u8A9E"},
     {4, L"Chinese", L"\u4E2D\u6587"},
 };
-
-std::optional<DWORD> ReadMachineDword(const wchar_t* subKey, const wchar_t* name) noexcept
-{
-    UniqueRegKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (::RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof(value))
-        return std::nullopt;
-    return value;
-}
 
 // The folder of the host process's executable, with its trailing backslash.
 HRESULT HostFolder(std::wstring& folder)
@@ -92,7 +77,12 @@ const LanguageInfo* FindLanguage(WORD id) noexcept
     return nullptr;
 }
 
-bool ReadIncludeIdsSetting() noexcept { return ReadMachineDword(kCoreKey, L"IncludeTransId").value_or(0) > 0; }
+bool ReadIncludeIdsSetting() noexcept
+{
+    DWORD includeIds = 0;
+    ReadMachineDword(kCoreSettingsKey, L"IncludeTransId", includeIds);
+    return includeIds > 0;
+}
 
 CTranslationTable::CTranslationTable(bool includeIds) noexcept : m_includeIds(includeIds) {}
 
@@ -100,8 +90,9 @@ HRESULT CTranslationTable::Load(bool forConsole) noexcept
 {
     return GuardedCall([&]() -> HRESULT {
         auto lock = m_lock.Lock();
-        if (const std::optional<DWORD> language = ReadMachineDword(forConsole ? kConsoleKey : kCoreKey, L"Language"))
-            m_language = static_cast<WORD>(*language);
+        DWORD language = 0;
+        if (SUCCEEDED(ReadMachineDword(forConsole ? kConsoleSettingsKey : kCoreSettingsKey, L"Language", language)))
+            m_language = static_cast<WORD>(language);
         const LanguageInfo* info = FindLanguage(m_language);
         RETURN_HR_IF(E_FAIL, !info);
         std::wstring folder;

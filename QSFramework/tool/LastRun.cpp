@@ -2,8 +2,11 @@
 
 #include <oleauto.h>
 
-#include "QSFramework/com/Handles.h"
+#include <cstring>
+#include <vector>
+
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/registry/Registry.h"
 
 namespace qs
 {
@@ -19,11 +22,12 @@ DATE CurrentUtcDate() noexcept
 
 void WriteLastRun(const wchar_t* valueName) noexcept
 {
+    // The key is opened, never created, and only to set values.
     UniqueRegKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductSettingsKey, 0, KEY_SET_VALUE, key.Put()) != ERROR_SUCCESS)
+    if (FAILED(OpenRegistryKey(HKEY_LOCAL_MACHINE, kProductSettingsKey, KEY_SET_VALUE, key)))
         return;
     const DATE now = CurrentUtcDate();
-    ::RegSetValueExW(key.Get(), valueName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&now), sizeof(now));
+    WriteBinaryValue(key.Get(), valueName, &now, sizeof(now));
 }
 
 HRESULT ReadLastRun(const wchar_t* valueName, DATE* lastRun) noexcept
@@ -32,20 +36,15 @@ HRESULT ReadLastRun(const wchar_t* valueName, DATE* lastRun) noexcept
         return E_POINTER;
     *lastRun = 0.0;
     UniqueRegKey key;
-    RETURN_IF_WIN32_ERROR(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductSettingsKey, 0, KEY_QUERY_VALUE, key.Put()));
-    DWORD type = 0;
-    DWORD size = sizeof(*lastRun);
-    const LSTATUS status =
-        ::RegQueryValueExW(key.Get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(lastRun), &size);
-    if (status == ERROR_FILE_NOT_FOUND)
+    RETURN_IF_FAILED(OpenRegistryKey(HKEY_LOCAL_MACHINE, kProductSettingsKey, KEY_QUERY_VALUE, key));
+    std::vector<BYTE> bytes;
+    const HRESULT hr = ReadBinaryValue(key.Get(), valueName, sizeof(*lastRun), bytes);
+    if (hr == HResultFromWin32(ERROR_FILE_NOT_FOUND))
         return S_OK;
-    const bool present = status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
-    if (present && type != REG_BINARY)
-    {
-        *lastRun = 0.0;
-        return HResultFromWin32(ERROR_INVALID_DATA);
-    }
-    return HResultFromWin32(status);
+    RETURN_IF_FAILED(hr);
+    // A shorter value fills the date's first bytes.
+    std::memcpy(lastRun, bytes.data(), bytes.size());
+    return S_OK;
 }
 
 } // namespace qs

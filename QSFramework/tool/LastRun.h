@@ -3,10 +3,10 @@
 // DATE, under the product's settings key.
 #include <windows.h>
 
+#include "QSFramework/registry/SettingsKeys.h"
+
 namespace qs
 {
-
-constexpr wchar_t kProductSettingsKey[] = L"Software\\Morvane\\Vantrel\\14.0";
 
 // Records the current UTC time. The key must exist already; failures are ignored.
 void WriteLastRun(const wchar_t* valueName) noexcept;

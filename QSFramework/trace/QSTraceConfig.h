@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "QSFramework/registry/SettingsKeys.h"
+
 namespace qs
 {
-
-// HKLM key that holds the trace values.
-constexpr wchar_t kTraceConfigKey[] = L"Software\\Morvane\\QSCore\\14.0";
 
 // Number of 32-bit words of the trace vector (32768 bytes).
 constexpr size_t kTraceVectorWords = 8192;
@@ -33,7 +32,7 @@ struct TraceConfig
 TraceConfig LoadTraceConfig(HKEY root, const wchar_t* subKey);
 
 // The machine's trace configuration: HKLM Software\Morvane\QSCore\14.0.
-inline TraceConfig LoadTraceConfig() { return LoadTraceConfig(HKEY_LOCAL_MACHINE, kTraceConfigKey); }
+inline TraceConfig LoadTraceConfig() { return LoadTraceConfig(HKEY_LOCAL_MACHINE, kCoreSettingsKey); }
 
 // The common application-data folder followed by "\Morvane\Vantrel\14.0"; empty when the
 // common folder cannot be found.

@@ -27,6 +27,12 @@ qs_start_wineserver() {
     fi
 }
 
+# Whether the prefix has been made. Its folders are there as soon as wineboot has made them; the
+# registry files are not a sign, because a running wineserver writes them only when it stops.
+qs_prefix_exists() {
+    [ -d "$WINEPREFIX/drive_c" ] && [ -d "$WINEPREFIX/dosdevices" ]
+}
+
 qs_stop_wineserver() {
     "$WINESERVER" -k >/dev/null 2>&1 || true
 }
@@ -45,6 +51,14 @@ qs_register() {
             return 1
         }
     done
+}
+
+# Creates in the prefix what the suite's installer creates (the settings keys); keeps what is there.
+qs_setup() {
+    "$QS_ROOT/qsctl" setup || {
+        echo "qsctl setup failed" >&2
+        return 1
+    }
 }
 
 # Z: maps the Unix root in every Wine prefix.

@@ -15,10 +15,9 @@ TEST(ClassTable, ListsTheEightClassesInRegistrationOrderWithTheirFactoryKind)
     for (size_t index = 0; index < table.size(); ++index)
     {
         SCOPED_TRACE(qstest::Describe(expected[index]));
-        ASSERT_NE(table[index].clsid, nullptr);
-        EXPECT_TRUE(*table[index].clsid == qstest::GuidFromText(expected[index].clsid));
-        ASSERT_NE(table[index].name, nullptr);
-        EXPECT_STREQ(table[index].name, expected[index].name);
+        ASSERT_NE(table[index].identity, nullptr);
+        EXPECT_TRUE(*table[index].identity->clsid == qstest::GuidFromText(expected[index].clsid));
+        EXPECT_STREQ(table[index].identity->coclass, expected[index].name);
         EXPECT_EQ(table[index].factory, expected[index].factory);
         EXPECT_NE(table[index].create, nullptr);
     }

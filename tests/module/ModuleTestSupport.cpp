@@ -73,7 +73,7 @@ HRESULT CreateFresh(const ClassCase& c, REFIID riid, void** ppv)
 {
     const CLSID clsid = GuidFromText(c.clsid);
     for (const qs::ClassInfo& info : qs::ClassTable())
-        if (*info.clsid == clsid)
+        if (*info.identity->clsid == clsid)
             return info.create(nullptr, riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -169,7 +169,7 @@ protected:
         }
         m_key.Reset();
         if (m_createdKey)
-            ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, qs::kTraceConfigKey);
+            ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, qs::kCoreSettingsKey);
     }
 
     void Change(const wchar_t* name, const RegistryValue& value)
@@ -177,7 +177,7 @@ protected:
         if (!m_key)
         {
             DWORD disposition = 0;
-            ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, qs::kTraceConfigKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+            ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, qs::kCoreSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                                         nullptr, m_key.Put(), &disposition),
                       ERROR_SUCCESS);
             m_createdKey = disposition == REG_CREATED_NEW_KEY;
