@@ -122,6 +122,7 @@ const CommandRegistrar kCompression{{
     .details = L"States: none (0), default (1), lznt1 (2); NTFS reports a file compressed with the default\n"
                L"format as lznt1. On a volume that does not compress files every file is none, and asking\n"
                L"for another state fails.",
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

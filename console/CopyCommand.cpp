@@ -48,6 +48,7 @@ const CommandRegistrar kCopy{{
     .minPositional = 2,
     .maxPositional = 2,
     .run = &RunCopy,
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

@@ -38,6 +38,7 @@ const CommandRegistrar kDelete{{
     .minPositional = 1,
     .maxPositional = 1,
     .run = &RunDelete,
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

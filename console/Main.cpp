@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,40 @@ bool LauncherWantsUnixPaths()
     return length > 0 && length < 8 && std::wcscmp(value, L"1") == 0;
 }
 
+std::wstring CurrentFolder()
+{
+    std::wstring folder(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+        if (length < folder.size())
+        {
+            folder.resize(length);
+            return folder;
+        }
+        folder.resize(length);
+    }
+}
+
+// The launcher's Unix names, as the Windows paths of exactly those files.
+qsctl::FileNameTranslator UnixFileNames()
+{
+    return [folder = CurrentFolder()](std::wstring& argument) -> std::optional<std::wstring> {
+        qsctl::FileArgument converted = qsctl::UnixFileArgumentToWindows(argument, folder);
+        if (!converted.problem.empty())
+            return converted.problem;
+        argument = std::move(converted.path);
+        return std::nullopt;
+    };
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     qsctl::ConsoleStream out(STD_OUTPUT_HANDLE);
     qsctl::ConsoleStream err(STD_ERROR_HANDLE);
-    std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (LauncherWantsUnixPaths())
-        args = qsctl::ConvertUnixPathArguments(args);
+    const std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     ApartmentScope apartment;
     if (FAILED(apartment.Result()))
@@ -54,5 +80,5 @@ int wmain(int argc, wchar_t** argv)
         err.WriteLine(L"qsctl: CoInitializeEx failed");
         return qsctl::kExitFailure;
     }
-    return qsctl::RunQsctl(args, out, err);
+    return qsctl::RunQsctl(args, out, err, LauncherWantsUnixPaths() ? UnixFileNames() : qsctl::FileNameTranslator());
 }

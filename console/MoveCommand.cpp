@@ -101,6 +101,7 @@ const CommandRegistrar kMove{{
     .maxPositional = 2,
     .run = &RunMove,
     .details = L"Each option adds one MOVEFILE_ flag; without options an existing <to> makes the move fail.",
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

@@ -91,7 +91,7 @@ int RunRead(CommandContext& context)
     return PrintFileData(context, path, reinterpret_cast<const BYTE*>(data.Get()), size);
 }
 
-constexpr OptionSpec kOptions[] = {{L"out", L"file", L"write the bytes to <file> instead of standard output"},
+constexpr OptionSpec kOptions[] = {{L"out", L"file", L"write the bytes to <file> instead of standard output", true},
                                    kJsonOption};
 
 const CommandRegistrar kRead{{
@@ -103,6 +103,7 @@ const CommandRegistrar kRead{{
     .maxPositional = 1,
     .run = &RunRead,
     .details = L"With --json and no --out, the bytes come as base64 in the \"base64\" member.",
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

@@ -167,6 +167,7 @@ const CommandRegistrar kShred{{
                L"prints one line per file saying what happened. It asks before it starts unless --yes is\n"
                L"given; when standard input is not a terminal it needs --yes. Ctrl+C stops the run after\n"
                L"the file being shredded. Exits with 1 when any file could not be shredded.",
+    .positionalsNameFiles = true,
 }};
 
 } // namespace

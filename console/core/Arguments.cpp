@@ -19,6 +19,28 @@ std::optional<std::wstring> ParsedArguments::Value(std::wstring_view option) con
     return found->second;
 }
 
+std::optional<std::wstring> ParsedArguments::TranslateFileNames(const ArgumentSyntax& syntax,
+                                                                const FileNameTranslator& translate)
+{
+    if (syntax.positionalsNameFiles)
+    {
+        for (std::wstring& argument : m_positional)
+        {
+            if (std::optional<std::wstring> problem = translate(argument))
+                return problem;
+        }
+    }
+    for (const OptionSpec& spec : syntax.options)
+    {
+        const auto found = m_options.find(spec.name);
+        if (!spec.namesFile || found == m_options.end())
+            continue;
+        if (std::optional<std::wstring> problem = translate(found->second))
+            return problem;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::int64_t> ParseWholeNumber(std::wstring_view text, std::int64_t min, std::int64_t max)
 {
     const bool negative = !text.empty() && text.front() == L'-';

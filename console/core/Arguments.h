@@ -2,6 +2,7 @@
 // Command-line arguments of one qsctl command: long options ("--json", "--out file",
 // "--out=file"), positional arguments and "--", after which everything is positional.
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@ struct OptionSpec
     std::wstring_view name; // without the leading "--"
     std::wstring_view valueName;
     std::wstring_view help;
+    bool namesFile = false; // its value is a file's path
 };
 
 // Options several commands share.
@@ -31,7 +33,11 @@ struct ArgumentSyntax
     std::span<const OptionSpec> options;
     std::size_t minPositional = 0;
     std::size_t maxPositional = 0;
+    bool positionalsNameFiles = false; // every positional argument is a file's path
 };
+
+// Rewrites one argument that names a file; the text of a refusal, or nothing.
+using FileNameTranslator = std::function<std::optional<std::wstring>(std::wstring& argument)>;
 
 class ParsedArguments
 {
@@ -41,6 +47,10 @@ public:
     std::optional<std::wstring> Value(std::wstring_view option) const;
     const std::vector<std::wstring>& Positional() const noexcept { return m_positional; }
     bool HelpRequested() const noexcept { return m_help; }
+
+    // Passes every argument that names a file (the positional ones when the syntax says they do,
+    // and the values of options that name files) through translate; the first refusal, or nothing.
+    std::optional<std::wstring> TranslateFileNames(const ArgumentSyntax& syntax, const FileNameTranslator& translate);
 
 private:
     friend struct ArgumentParser;

@@ -65,9 +65,10 @@ bool AsksForJson(std::span<const std::wstring> args)
     return false;
 }
 
-int RunCommand(const Command& command, std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
+int RunCommand(const Command& command, std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err,
+               const FileNameTranslator& translateFileNames)
 {
-    const ParseResult parsed = ParseArguments(args, command.Syntax());
+    ParseResult parsed = ParseArguments(args, command.Syntax());
     const std::wstring prefix = L"qsctl " + std::wstring(command.name) + L": ";
     if (!parsed.Ok())
     {
@@ -81,6 +82,17 @@ int RunCommand(const Command& command, std::span<const std::wstring> args, IOutp
     {
         out.Write(CommandHelp(command));
         return kExitSuccess;
+    }
+    if (translateFileNames)
+    {
+        if (const std::optional<std::wstring> problem =
+                parsed.arguments.TranslateFileNames(command.Syntax(), translateFileNames))
+        {
+            err.WriteLine(prefix + *problem);
+            if (AsksForJson(args))
+                PrintUsageErrorJson(out, *problem);
+            return kExitUsage;
+        }
     }
     CommandContext context{parsed.arguments, out, err, command};
     try
@@ -146,7 +158,8 @@ std::wstring GeneralHelp()
 namespace
 {
 
-int Dispatch(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
+int Dispatch(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err,
+             const FileNameTranslator& translateFileNames)
 {
     if (const std::wstring_view duplicate = DuplicateCommandName(); !duplicate.empty())
     {
@@ -169,7 +182,7 @@ int Dispatch(std::span<const std::wstring> args, IOutputStream& out, IOutputStre
             PrintUsageErrorJson(out, message);
         return kExitUsage;
     }
-    return RunCommand(*command, args.subspan(1), out, err);
+    return RunCommand(*command, args.subspan(1), out, err, translateFileNames);
 }
 
 // Nothing is buffered, so output whose every write succeeded has been delivered; a refused write
@@ -186,9 +199,10 @@ int CheckOutput(int exitCode, const IOutputStream& out, IOutputStream& err)
 
 } // namespace
 
-int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err)
+int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err,
+             const FileNameTranslator& translateFileNames)
 {
-    return CheckOutput(Dispatch(args, out, err), out, err);
+    return CheckOutput(Dispatch(args, out, err, translateFileNames), out, err);
 }
 
 } // namespace qsctl

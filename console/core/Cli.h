@@ -18,7 +18,10 @@ std::wstring CommandHelp(const Command& command);
 // Every command with its summary.
 std::wstring GeneralHelp();
 
-// args: the arguments after the program name.
-int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err);
+// args: the arguments after the program name. translateFileNames, when given, rewrites every
+// argument that names a file before the command runs (the launcher's Unix names); a refusal is a
+// usage error.
+int RunQsctl(std::span<const std::wstring> args, IOutputStream& out, IOutputStream& err,
+             const FileNameTranslator& translateFileNames = {});
 
 } // namespace qsctl

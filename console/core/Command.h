@@ -48,8 +48,9 @@ struct Command
     std::size_t maxPositional = 0;
     CommandFunction run = nullptr;
     std::wstring_view details{}; // more text for "qsctl help <command>", may be empty
+    bool positionalsNameFiles = false; // every positional argument is a file's path
 
-    ArgumentSyntax Syntax() const { return {options, minPositional, maxPositional}; }
+    ArgumentSyntax Syntax() const { return {options, minPositional, maxPositional, positionalsNameFiles}; }
 };
 
 struct CommandRegistrar

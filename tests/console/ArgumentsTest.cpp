@@ -136,4 +136,45 @@ TEST(Arguments, WholeNumbers)
     }
 }
 
+// Only what names a file is translated: the positional arguments when the command says they are
+// files, and the values of options that name files.
+TEST(Arguments, FileNamesAreTranslatedAndTheFirstRefusalStops)
+{
+    constexpr qsctl::OptionSpec options[] = {{L"out", L"file", L"", true}, {L"count", L"n", L""}};
+    const std::vector<std::wstring> args = {L"a", L"--out", L"o", L"--count", L"3", L"b"};
+    const auto mark = [](std::wstring& argument) -> std::optional<std::wstring> {
+        if (argument == L"refused")
+            return L"no";
+        argument += L"!";
+        return std::nullopt;
+    };
+    const struct
+    {
+        const char* what;
+        bool positionalsNameFiles;
+        std::vector<std::wstring> positional;
+        std::wstring out;
+    } cases[] = {
+        {"files", true, {L"a!", L"b!"}, L"o!"},
+        {"not files", false, {L"a", L"b"}, L"o!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const qsctl::ArgumentSyntax syntax{options, 0, 2, c.positionalsNameFiles};
+        qsctl::ParseResult parsed = qsctl::ParseArguments(args, syntax);
+        ASSERT_TRUE(parsed.Ok()) << testing::PrintToString(parsed.error);
+        EXPECT_EQ(parsed.arguments.TranslateFileNames(syntax, mark), std::nullopt);
+        EXPECT_EQ(parsed.arguments.Positional(), c.positional);
+        EXPECT_EQ(parsed.arguments.Value(L"out"), c.out);
+        EXPECT_EQ(parsed.arguments.Value(L"count"), L"3");
+    }
+
+    const qsctl::ArgumentSyntax syntax{options, 0, 2, true};
+    qsctl::ParseResult parsed = qsctl::ParseArguments(std::vector<std::wstring>{L"refused", L"b"}, syntax);
+    ASSERT_TRUE(parsed.Ok());
+    EXPECT_EQ(parsed.arguments.TranslateFileNames(syntax, mark), L"no");
+    EXPECT_EQ(parsed.arguments.Positional()[1], L"b") << "nothing after the refusal is translated";
+}
+
 } // namespace

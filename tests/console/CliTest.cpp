@@ -27,7 +27,7 @@ int RunFail(qsctl::CommandContext& context) { return qsctl::ReportFailure(contex
 
 int RunThrow(qsctl::CommandContext&) { throw std::bad_alloc(); }
 
-constexpr qsctl::OptionSpec kEchoOptions[] = {qsctl::kJsonOption, {L"out", L"file", L"where to"}};
+constexpr qsctl::OptionSpec kEchoOptions[] = {qsctl::kJsonOption, {L"out", L"file", L"where to", true}};
 constexpr qsctl::OptionSpec kFailOptions[] = {qsctl::kJsonOption};
 
 const qsctl::CommandRegistrar kEcho{{.name = L"test-echo",
@@ -37,7 +37,8 @@ const qsctl::CommandRegistrar kEcho{{.name = L"test-echo",
                                      .minPositional = 1,
                                      .maxPositional = 1,
                                      .run = &RunEcho,
-                                     .details = L"Details of echo."}};
+                                     .details = L"Details of echo.",
+                                     .positionalsNameFiles = true}};
 const qsctl::CommandRegistrar kFail{{.name = L"test-fail", .summary = L"Fail", .options = kFailOptions, .run = &RunFail}};
 const qsctl::CommandRegistrar kThrow{{.name = L"test-throw", .summary = L"Throw", .run = &RunThrow}};
 
@@ -138,6 +139,28 @@ void RunCases(std::span<const CliCase> cases)
         else
             EXPECT_NE(err.text.find(c.err), std::wstring::npos) << testing::PrintToString(err.text);
     }
+}
+
+// A refused file name stops the command before it runs, as a usage error; other arguments pass.
+TEST(Cli, RefusedFileNameIsAUsageError)
+{
+    const qsctl::FileNameTranslator refuseX = [](std::wstring& argument) -> std::optional<std::wstring> {
+        if (argument == L"x")
+            return L"cannot name 'x'";
+        argument = L"[" + argument + L"]";
+        return std::nullopt;
+    };
+    FakeStream out;
+    FakeStream err;
+    EXPECT_EQ(qsctl::RunQsctl(std::vector<std::wstring>{L"test-echo", L"x"}, out, err, refuseX), qsctl::kExitUsage);
+    EXPECT_EQ(out.text, L"");
+    EXPECT_EQ(err.text, L"qsctl test-echo: cannot name 'x'\n");
+
+    FakeStream out2;
+    FakeStream err2;
+    EXPECT_EQ(qsctl::RunQsctl(std::vector<std::wstring>{L"test-echo", L"y", L"--out", L"z"}, out2, err2, refuseX),
+              qsctl::kExitSuccess);
+    EXPECT_EQ(out2.text, L"echo [y] to [z]\n");
 }
 
 TEST(Cli, CommandsAreListedByName)

@@ -114,7 +114,9 @@ QsctlRun RunChild(const std::wstring& program, std::wstring commandLine,
     PROCESS_INFORMATION process{};
     std::wstring environment = EnvironmentBlock(extraEnvironment);
     const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process);
+                                          CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                          handles.currentFolder.empty() ? nullptr : handles.currentFolder.c_str(),
+                                          &startup, &process);
     const DWORD startError = ::GetLastError();
     out.write.Reset();
     err.write.Reset();

@@ -24,6 +24,7 @@ struct QsctlHandles
 {
     HANDLE input = nullptr;
     HANDLE output = nullptr;
+    std::wstring currentFolder{}; // the child's current folder; empty: this process's
 };
 
 // input: bytes the child reads from a pipe on its standard input; without it (and without

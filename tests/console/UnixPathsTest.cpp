@@ -32,13 +32,53 @@ TEST(UnixPaths, AbsoluteUnixPathsBecomeDriveZ)
     }
 }
 
-TEST(UnixPaths, ArgumentsAndOptionValuesAreConverted)
+// The launcher's file arguments reach exactly the Unix file they name: names Win32 would cut short
+// take the "\\?\" form, names Windows cannot write are refused.
+TEST(UnixPaths, FileArgumentsNameExactlyTheirFile)
 {
-    const std::vector<std::wstring> args = {L"read", L"/tmp/a", L"--out=/tmp/b", L"--out", L"/tmp/c",
-                                            L"--set=none", L"x/y", L"-"};
-    const std::vector<std::wstring> expected = {L"read", L"Z:\\tmp\\a", L"--out=Z:\\tmp\\b", L"--out", L"Z:\\tmp\\c",
-                                                L"--set=none", L"x/y", L"-"};
-    EXPECT_EQ(qsctl::ConvertUnixPathArguments(args), expected);
+    const struct
+    {
+        const char* what;
+        std::wstring argument;
+        std::wstring currentFolder;
+        std::wstring windows;
+    } cases[] = {
+        {"an absolute name", L"/home/me/a.txt", L"Z:\\w", L"Z:\\home\\me\\a.txt"},
+        {"a relative name stays relative", L"sub/a.txt", L"Z:\\w", L"sub/a.txt"},
+        {"a Windows path", L"C:\\already\\windows", L"Z:\\w", L"C:\\already\\windows"},
+        {"a Windows path with slashes", L"C:/data/x.", L"Z:\\w", L"C:/data/x."},
+        {"a UNC path", L"\\\\server\\share\\f", L"Z:\\w", L"\\\\server\\share\\f"},
+        {"nothing", L"", L"Z:\\w", L""},
+        {"a trailing dot", L"/tmp/x.", L"Z:\\w", L"\\\\?\\Z:\\tmp\\x."},
+        {"a trailing space", L"/tmp/y ", L"Z:\\w", L"\\\\?\\Z:\\tmp\\y "},
+        {"a folder ending with a dot", L"/tmp/d./f", L"Z:\\w", L"\\\\?\\Z:\\tmp\\d.\\f"},
+        {"only dots", L"/tmp/...", L"Z:\\w", L"\\\\?\\Z:\\tmp\\..."},
+        {". and .. are resolved in the exact form", L"/tmp/./a/../x.", L"Z:\\w", L"\\\\?\\Z:\\tmp\\x."},
+        {".. above the root stays at the root", L"/../x.", L"Z:\\w", L"\\\\?\\Z:\\x."},
+        {"a relative name against the current folder", L"x.", L"Z:\\tmp\\d", L"\\\\?\\Z:\\tmp\\d\\x."},
+        {"a relative name going up", L"../y ", L"Z:\\tmp\\d", L"\\\\?\\Z:\\tmp\\y "},
+        {"the current folder is a root", L"x.", L"C:\\", L"\\\\?\\C:\\x."},
+        {"the current folder is a share", L"x.", L"\\\\srv\\share\\d", L"\\\\?\\UNC\\srv\\share\\d\\x."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const qsctl::FileArgument converted = qsctl::UnixFileArgumentToWindows(c.argument, c.currentFolder);
+        EXPECT_EQ(converted.path, c.windows);
+        EXPECT_EQ(converted.problem, L"");
+    }
+}
+
+TEST(UnixPaths, NamesWithABackslashAreRefused)
+{
+    for (const std::wstring argument : {L"/tmp/a\\b", L"a\\b", L"dir\\"})
+    {
+        SCOPED_TRACE(testing::PrintToString(argument));
+        const qsctl::FileArgument converted = qsctl::UnixFileArgumentToWindows(argument, L"Z:\\tmp");
+        EXPECT_NE(converted.problem.find(L"cannot name '" + argument + L"': Windows reads the backslash"),
+                  std::wstring::npos)
+            << testing::PrintToString(converted.problem);
+    }
 }
 
 } // namespace
