@@ -72,9 +72,12 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 // A name that ends with a dot or a space compares equal, by final path, to the entry without them
 // ("x." and "x"). The entries of the folder that compare equal to it must be other files.
-HRESULT CheckLookAlikeEntries(const std::wstring& folder, const std::wstring& name,
-                              const BY_HANDLE_FILE_INFORMATION& file)
+HRESULT CheckLookAlikeEntries(const std::wstring& folder, const std::wstring& name, HANDLE fileHandle)
 {
+    // The file's identity (volume and index) costs a volume query under Wine: only this rare case
+    // asks for it.
+    BY_HANDLE_FILE_INFORMATION file{};
+    RETURN_IF_WIN32_BOOL_FALSE(::GetFileInformationByHandle(fileHandle, &file));
     const std::wstring extendedFolder = ExtendedLengthPath(folder);
     const std::wstring prefix = extendedFolder.ends_with(L'\\') ? extendedFolder : extendedFolder + L'\\';
     WIN32_FIND_DATAW entry{};
@@ -96,24 +99,29 @@ HRESULT CheckLookAlikeEntries(const std::wstring& folder, const std::wstring& na
 
 // Under Wine a Unix symbolic link to a file carries no reparse attribute, but the handle's final
 // path is where the link points. The path names the file itself when the handle's final path is
-// the final path of the path's folder followed by the path's own entry name.
-HRESULT CheckPathReachesItsOwnEntry(const wchar_t* path, HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
+// the full path as written (the usual case, which costs no other call) or else, for a path through
+// a linked folder, a short name or other case, the final path of the path's folder followed by the
+// path's own entry name.
+HRESULT CheckPathReachesItsOwnEntry(const wchar_t* path, HANDLE file)
 {
     std::wstring fileFinal;
     if (FAILED(FinalPathOf(file, fileFinal)))
         return S_OK; // a file system that cannot say; the handle's attributes have been checked
     std::wstring full;
     RETURN_IF_FAILED(FullPathOf(path, full));
-    std::wstring name;
-    RETURN_IF_FAILED(EntryNameOf(path, name));
-    const std::wstring folder = SplitFolderAndName(full).folder;
-    const UniqueFile folderHandle = OpenForQuery(folder);
-    RETURN_LAST_ERROR_IF(!folderHandle);
-    std::wstring folderFinal;
-    RETURN_IF_FAILED(FinalPathOf(folderHandle.Get(), folderFinal));
-    if (!FinalPathIsNamedEntry(fileFinal, folderFinal, name))
-        return kErrorPathIsLink;
-    return EndsWithDotOrSpace(name) ? CheckLookAlikeEntries(folder, name, info) : S_OK;
+    const FolderAndName named = SplitFolderAndName(full);
+    if (!FinalPathIsNamedEntry(fileFinal, named.folder, named.name))
+    {
+        std::wstring name;
+        RETURN_IF_FAILED(EntryNameOf(path, name));
+        const UniqueFile folderHandle = OpenForQuery(named.folder);
+        RETURN_LAST_ERROR_IF(!folderHandle);
+        std::wstring folderFinal;
+        RETURN_IF_FAILED(FinalPathOf(folderHandle.Get(), folderFinal));
+        if (!FinalPathIsNamedEntry(fileFinal, folderFinal, name))
+            return kErrorPathIsLink;
+    }
+    return EndsWithDotOrSpace(named.name) ? CheckLookAlikeEntries(named.folder, named.name, file) : S_OK;
 }
 
 } // namespace
@@ -121,13 +129,16 @@ HRESULT CheckPathReachesItsOwnEntry(const wchar_t* path, HANDLE file, const BY_H
 HRESULT CheckFileHasOneName(const wchar_t* path, HANDLE file) noexcept
 {
     return GuardedCall([&]() -> HRESULT {
-        BY_HANDLE_FILE_INFORMATION info{};
-        RETURN_IF_WIN32_BOOL_FALSE(::GetFileInformationByHandle(file, &info));
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        FILE_ATTRIBUTE_TAG_INFO attributes{};
+        RETURN_IF_WIN32_BOOL_FALSE(
+            ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof(attributes)));
+        if (attributes.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return kErrorPathIsLink;
         // A link to a file with several names is a link first.
-        RETURN_IF_FAILED(CheckPathReachesItsOwnEntry(path, file, info));
-        return info.nNumberOfLinks > 1 ? kErrorFileHasOtherNames : S_OK;
+        RETURN_IF_FAILED(CheckPathReachesItsOwnEntry(path, file));
+        FILE_STANDARD_INFO standard{};
+        RETURN_IF_WIN32_BOOL_FALSE(::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)));
+        return standard.NumberOfLinks > 1 ? kErrorFileHasOtherNames : S_OK;
     });
 }
 
