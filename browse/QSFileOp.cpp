@@ -2,6 +2,7 @@
 
 #include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/MemberCall.h"
 #include "browse/FileCompression.h"
 
 namespace
@@ -32,40 +33,38 @@ HRESULT ReadWholeFile(const wchar_t* path, BSTR* data) noexcept
 
 STDMETHODIMP CQSFileOp::DeleteItem(BSTR item_path) noexcept
 {
-    RETURN_IF_WIN32_BOOL_FALSE(::DeleteFileW(PathOf(item_path)));
-    return S_OK;
+    return qs::MemberResult(qs::HResultFromBool(::DeleteFileW(PathOf(item_path))));
 }
 
 STDMETHODIMP CQSFileOp::SetCompression(BSTR item_path, LONG compression_state) noexcept
 {
-    return qs::ChangeCompressionState(PathOf(item_path), static_cast<USHORT>(compression_state));
+    return qs::MemberResult(qs::ChangeCompressionState(PathOf(item_path), static_cast<USHORT>(compression_state)));
 }
 
 STDMETHODIMP CQSFileOp::GetCompression(BSTR item_path, LONG* compression_state) noexcept
 {
     if (!compression_state)
-        return E_POINTER;
-    return qs::ReadCompressionState(PathOf(item_path), *compression_state);
+        return qs::MemberResult(E_POINTER);
+    return qs::MemberResult(qs::ReadCompressionState(PathOf(item_path), *compression_state));
 }
 
 STDMETHODIMP CQSFileOp::GetFileData(BSTR file_path, BSTR* data_buffer) noexcept
 {
     if (!data_buffer)
-        return E_POINTER;
+        return qs::MemberResult(E_POINTER);
     *data_buffer = nullptr;
-    return ReadWholeFile(PathOf(file_path), data_buffer);
+    return qs::MemberResult(ReadWholeFile(PathOf(file_path), data_buffer));
 }
 
 STDMETHODIMP CQSFileOp::CopyFile(BSTR file_from, BSTR file_to, VARIANT_BOOL fail_if_exists) noexcept
 {
-    RETURN_IF_WIN32_BOOL_FALSE(::CopyFileW(PathOf(file_from), PathOf(file_to), fail_if_exists != VARIANT_FALSE));
-    return S_OK;
+    return qs::MemberResult(
+        qs::HResultFromBool(::CopyFileW(PathOf(file_from), PathOf(file_to), fail_if_exists != VARIANT_FALSE)));
 }
 
 // The destination goes through as it is: with MOVEFILE_DELAY_UNTIL_REBOOT a null one asks for the
 // source to be deleted when the system restarts.
 STDMETHODIMP CQSFileOp::MoveFileEx(BSTR file_from, BSTR file_to, LONG flags) noexcept
 {
-    RETURN_IF_WIN32_BOOL_FALSE(::MoveFileExW(PathOf(file_from), file_to, static_cast<DWORD>(flags)));
-    return S_OK;
+    return qs::MemberResult(qs::HResultFromBool(::MoveFileExW(PathOf(file_from), file_to, static_cast<DWORD>(flags))));
 }

@@ -9,6 +9,7 @@
 #include "QSFramework/com/ComPtr.h"
 #include "QSFramework/com/DispatchInvoke.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/MemberCall.h"
 #include "QSFramework/com/ModuleLock.h"
 #include "QSFramework/com/TypeInfoCache.h"
 

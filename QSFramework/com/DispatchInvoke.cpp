@@ -136,8 +136,6 @@ HRESULT InvokeStaged(void* instance, ITypeInfo* info, DISPID id, WORD flags, con
 
 } // namespace
 
-void ClearThreadErrorInfo() noexcept { ::SetErrorInfo(0, nullptr); }
-
 HRESULT InvokeThroughTypeInfo(void* instance, ITypeInfo* info, DISPID id, WORD flags, DISPPARAMS* params,
                               VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) noexcept
 {

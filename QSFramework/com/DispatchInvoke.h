@@ -11,11 +11,6 @@
 namespace qs
 {
 
-// Called on entry to IDispatch::Invoke. The caller of a member that fails reads the thread's error
-// information (and DispInvoke copies it into the EXCEPINFO), so an error object another call left
-// behind must not be there: after a failing call the thread holds nothing, or what this call set.
-void ClearThreadErrorInfo() noexcept;
-
 // instance: the interface pointer that info describes.
 HRESULT InvokeThroughTypeInfo(void* instance, ITypeInfo* info, DISPID id, WORD flags, DISPPARAMS* params,
                               VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) noexcept;

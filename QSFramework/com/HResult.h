@@ -16,6 +16,9 @@ inline HRESULT HResultFromLastError() noexcept
     return error == ERROR_SUCCESS ? E_FAIL : HResultFromWin32(error);
 }
 
+// S_OK, or the last error of the call that returned FALSE.
+inline HRESULT HResultFromBool(BOOL succeeded) noexcept { return succeeded ? S_OK : HResultFromLastError(); }
+
 // Runs the body of an interface method: no exception leaves it.
 template <typename Body>
 HRESULT GuardedCall(Body&& body) noexcept

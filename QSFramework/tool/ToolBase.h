@@ -25,40 +25,40 @@ class CZt2ToolBase : public ComObject<Derived, Itf>
 {
 public:
     // The starting members each tool offers are its own.
-    STDMETHODIMP Analyze(LONG) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP Fix(BSTR, LONG) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP AnalyzeAndFix(LONG) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP Analyze(LONG) noexcept override { return NotImplemented(); }
+    STDMETHODIMP Fix(BSTR, LONG) noexcept override { return NotImplemented(); }
+    STDMETHODIMP AnalyzeAndFix(LONG) noexcept override { return NotImplemented(); }
 
-    STDMETHODIMP Stop(LONG op_priority) noexcept override { return m_run.Stop(op_priority); }
+    STDMETHODIMP Stop(LONG op_priority) noexcept override { return MemberResult(m_run.Stop(op_priority)); }
 
     STDMETHODIMP GetAdvice(BSTR* serialized_data) noexcept override
     {
-        return m_run.GetAdvice(serialized_data, Settings().emptyBlobError);
+        return MemberResult(m_run.GetAdvice(serialized_data, Settings().emptyBlobError));
     }
     STDMETHODIMP GetResults(BSTR* serialized_data) noexcept override
     {
-        return m_run.GetResults(serialized_data, Settings().emptyBlobError);
+        return MemberResult(m_run.GetResults(serialized_data, Settings().emptyBlobError));
     }
 
     STDMETHODIMP Subscribe(BSTR computer_name, BSTR connection_id) noexcept override
     {
-        return m_run.Subscribe(View(computer_name), View(connection_id));
+        return MemberResult(m_run.Subscribe(View(computer_name), View(connection_id)));
     }
     STDMETHODIMP UnSubscribe(BSTR computer_name, BSTR connection_id) noexcept override
     {
-        return m_run.UnSubscribe(View(computer_name), View(connection_id));
+        return MemberResult(m_run.UnSubscribe(View(computer_name), View(connection_id)));
     }
 
     STDMETHODIMP get_BusyStatus(LONG* status_flags) noexcept override
     {
         if (!status_flags)
-            return Settings().busyStatusChecksNull ? E_INVALIDARG : E_POINTER;
+            return MemberResult(Settings().busyStatusChecksNull ? E_INVALIDARG : E_POINTER);
         *status_flags = m_run.BusyStatus(Settings().busyStatusRunsBusyCheck);
         return S_OK;
     }
     STDMETHODIMP get_LastRun(DATE* last_run) noexcept override
     {
-        return ReadLastRun(Settings().lastRunValue, last_run);
+        return MemberResult(ReadLastRun(Settings().lastRunValue, last_run));
     }
 
 protected:

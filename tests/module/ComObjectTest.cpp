@@ -595,3 +595,58 @@ TEST_F(ComObjectInvoke, FailingCallsShowTheirOwnErrorNeverAnEarlierOne)
 }
 
 } // namespace
+
+namespace
+{
+
+// A C++ client calls the members through their vtables and reads the thread's error information
+// after a failure: a member that fails leaves none, whatever another call left there before.
+TEST(ComObjectErrorInfo, FailingMembersCalledDirectlyLeaveNoErrorObject)
+{
+    const struct
+    {
+        const wchar_t* className;
+        HRESULT expected;
+        HRESULT (*call)(IDispatch* object);
+    } cases[] = {
+        {L"QSFileShredder", E_INVALIDARG,
+         [](IDispatch* object) {
+             com_ptr<IZt2FileShredder> shredder;
+             EXPECT_EQ(object->QueryInterface(__uuidof(IZt2FileShredder), shredder.PutVoid()), S_OK);
+             qs::UniqueBstr results;
+             return shredder->GetResults(results.Put());
+         }},
+        {L"QSTempRecycleClean", E_NOTIMPL,
+         [](IDispatch* object) {
+             com_ptr<IZT2Tool> tool;
+             EXPECT_EQ(object->QueryInterface(__uuidof(IZT2Tool), tool.PutVoid()), S_OK);
+             return tool->Analyze(1);
+         }},
+        {L"QSFileOp", HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND),
+         [](IDispatch* object) {
+             com_ptr<IFileOp> fileOp;
+             EXPECT_EQ(object->QueryInterface(__uuidof(IFileOp), fileOp.PutVoid()), S_OK);
+             qs::UniqueBstr missing(::SysAllocString(L"C:\\no such folder here\\no such file.txt"));
+             return fileOp->DeleteItem(missing.Get());
+         }},
+        {L"QSFileBrowserEx", E_NOTIMPL,
+         [](IDispatch* object) {
+             com_ptr<IFileBrowser> browser;
+             EXPECT_EQ(object->QueryInterface(__uuidof(IFileBrowser), browser.PutVoid()), S_OK);
+             SAFEARRAY* drives = nullptr;
+             return browser->GetDrives(&drives);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(qstest::Narrow(c.className));
+        com_ptr<IDispatch> object = Fresh(CaseNamed(c.className));
+        ASSERT_TRUE(object);
+        LeaveErrorObject(L"stale message of another call");
+        EXPECT_EQ(c.call(object.Get()), c.expected);
+        com_ptr<IErrorInfo> error;
+        EXPECT_EQ(::GetErrorInfo(0, error.Put()), S_FALSE) << "an error object is left on the thread";
+    }
+}
+
+} // namespace

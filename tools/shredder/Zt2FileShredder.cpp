@@ -6,7 +6,7 @@
 
 STDMETHODIMP CZt2FileShredder::Fix(BSTR serialized_advice, LONG op_priority) noexcept
 {
-    return qs::GuardedCall([&]() -> HRESULT {
+    return qs::MemberCall([&]() -> HRESULT {
         auto paths = qs::ParseShredList(serialized_advice);
         if (paths.empty())
             return E_INVALIDARG;

@@ -17,6 +17,6 @@ public:
     };
 
     // The shredder has no analysis: only Fix starts a run.
-    STDMETHODIMP GetAdvice(BSTR*) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP GetAdvice(BSTR*) noexcept override { return qs::NotImplemented(); }
     STDMETHODIMP Fix(BSTR serialized_advice, LONG op_priority) noexcept override;
 };
