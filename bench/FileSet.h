@@ -18,7 +18,7 @@ struct FileSetSpec
 
 class FileSet
 {
-  public:
+public:
     // Writes the files under parent\<name>; failure: an HRESULT, and the files made so far stay
     // listed so they are removed.
     HRESULT Create(const std::wstring& parent, const FileSetSpec& spec);
@@ -30,7 +30,7 @@ class FileSet
     // How many of the files still exist.
     std::size_t Remaining() const;
 
-  private:
+private:
     std::wstring m_folder;
     std::vector<std::wstring> m_paths;
     std::uint64_t m_bytes = 0;

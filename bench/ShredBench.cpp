@@ -7,8 +7,8 @@
 //   shredder    the registered shredder through COM: Fix, then BusyStatus until it reads 0
 //   subscribed  the same with a subscriber that receives and decodes every notification
 // Throughput counts the bytes of the files; the ratio is the shredder's over the raw loop's.
-#include <objbase.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cwchar>

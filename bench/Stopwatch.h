@@ -9,11 +9,11 @@ namespace bench
 
 class Stopwatch
 {
-  public:
+public:
     Stopwatch() noexcept { ::QueryPerformanceCounter(&m_start); }
     double Seconds() const noexcept;
 
-  private:
+private:
     LARGE_INTEGER m_start;
 };
 

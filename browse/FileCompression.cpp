@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {
@@ -44,8 +44,8 @@ HRESULT ReadCompressionState(const wchar_t* path, LONG& state, IFileSystemApi& f
     if (QueryVolumeCompression(path, fs) == VolumeCompression::Unsupported)
         return S_OK;
     // Without backup semantics a folder cannot be opened: its state is not read.
-    UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
+    UniqueFile file(
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     RETURN_LAST_ERROR_IF(!file);
     USHORT current = COMPRESSION_FORMAT_NONE;
     RETURN_IF_FAILED(QueryFileCompression(file.Get(), fs, current));

@@ -1,7 +1,7 @@
 #include "browse/QSFileOp.h"
 
-#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/MemberCall.h"
 #include "browse/FileCompression.h"
 

@@ -14,8 +14,8 @@ public:
     // IFileOp
     STDMETHODIMP DeleteItem(BSTR item_path) noexcept override;
     STDMETHODIMP SetCompression(BSTR item_path, LONG compression_state) noexcept override;
-    STDMETHODIMP GetCompression(BSTR item_path, LONG *compression_state) noexcept override;
-    STDMETHODIMP GetFileData(BSTR file_path, BSTR *data_buffer) noexcept override;
+    STDMETHODIMP GetCompression(BSTR item_path, LONG* compression_state) noexcept override;
+    STDMETHODIMP GetFileData(BSTR file_path, BSTR* data_buffer) noexcept override;
     STDMETHODIMP CopyFile(BSTR file_from, BSTR file_to, VARIANT_BOOL fail_if_exists) noexcept override;
     STDMETHODIMP MoveFileEx(BSTR file_from, BSTR file_to, LONG flags) noexcept override;
 };

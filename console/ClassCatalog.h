@@ -22,7 +22,7 @@ struct ClassProbe
     HRESULT progIdHr = E_FAIL; // of CLSIDFromProgID
     bool progIdMatches = false;
     ClassRegistration registration;
-    HRESULT createHr = E_FAIL; // of CoCreateInstance
+    HRESULT createHr = E_FAIL;   // of CoCreateInstance
     HRESULT typeInfoHr = E_FAIL; // of reading the default interface's name
     std::wstring defaultInterface;
 };

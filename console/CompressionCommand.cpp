@@ -103,13 +103,13 @@ int RunCompression(CommandContext& context)
     }
     else
     {
-        context.out.WriteLine(path + L": compression " + CompressionName(state) + L" (" + std::to_wstring(state) + L")");
+        context.out.WriteLine(path + L": compression " + CompressionName(state) + L" (" + std::to_wstring(state) +
+                              L")");
     }
     return kExitSuccess;
 }
 
-constexpr OptionSpec kOptions[] = {{L"set", L"state", L"change the state first: none, default or lznt1"},
-                                   kJsonOption};
+constexpr OptionSpec kOptions[] = {{L"set", L"state", L"change the state first: none, default or lznt1"}, kJsonOption};
 
 const CommandRegistrar kCompression{{
     .name = L"compression",

@@ -12,7 +12,7 @@ namespace qsctl
 // object lives. One at a time per process.
 class ConsoleStop
 {
-  public:
+public:
     ConsoleStop() noexcept;
     ConsoleStop(const ConsoleStop&) = delete;
     ConsoleStop& operator=(const ConsoleStop&) = delete;
@@ -21,7 +21,7 @@ class ConsoleStop
     // Null when the event could not be made.
     HANDLE Event() const noexcept { return m_event.Get(); }
 
-  private:
+private:
     qs::UniqueHandle m_event;
     bool m_installed = false;
 };

@@ -56,8 +56,8 @@ int RunMove(CommandContext& context)
     else if (!(flags & MOVEFILE_DELAY_UNTIL_REBOOT))
         return ReportUsageError(context, L"give <to>, or --delay-until-reboot to delete <from> at the next restart");
 
-    const std::wstring operation = L"MoveFileEx(" + from + L", " + to.value_or(L"(none)") + L", " +
-                                   std::to_wstring(flags) + L")";
+    const std::wstring operation =
+        L"MoveFileEx(" + from + L", " + to.value_or(L"(none)") + L", " + std::to_wstring(flags) + L")";
     const int exitCode = CallFileOp(context, operation, [&](IFileOp& fileOp) {
         qs::UniqueBstr source;
         qs::UniqueBstr target;

@@ -18,7 +18,8 @@ namespace
 
 HRESULT WriteWholeFile(const std::wstring& path, const void* data, std::size_t size)
 {
-    qs::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    qs::UniqueFile file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     RETURN_LAST_ERROR_IF(!file);
     RETURN_LAST_ERROR_IF(!WriteAllBytes(file.Get(), data, size));
     return S_OK;

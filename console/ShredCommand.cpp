@@ -43,7 +43,10 @@ std::optional<std::wstring> CheckPaths(const std::vector<std::wstring>& paths)
 }
 
 // Why the shredder will leave the file in place, when it is a link or has other names.
-std::wstring_view RefusalOf(const std::wstring& path) { return ShredRefusalText(qs::CheckPathHasOneName(path.c_str())); }
+std::wstring_view RefusalOf(const std::wstring& path)
+{
+    return ShredRefusalText(qs::CheckPathHasOneName(path.c_str()));
+}
 
 // "Z:\tmp\a.txt (4.0 KB)", or what keeps the file from being read or shredded.
 std::wstring DescribeListedFile(const std::wstring& path)

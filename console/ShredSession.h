@@ -27,7 +27,7 @@ struct ShredSessionResult
 
 class ShredSession
 {
-  public:
+public:
     ShredSession(CommandContext& context, IZt2FileShredder& shredder, std::vector<std::wstring> paths, LONG priority);
 
     // Runs the shredder over the paths until the run ends. stop (Ctrl+C) asks the shredder to stop
@@ -35,7 +35,7 @@ class ShredSession
     HRESULT Run(HANDLE stop, ShredSessionResult& result);
     const std::wstring& FailedOperation() const noexcept { return m_failedOperation; }
 
-  private:
+private:
     void Listen(RunReceiver& receiver, ISubscriptionTarget& shredder);
     HRESULT Start();
     HRESULT Follow(RunReceiver& receiver, HANDLE stop, ShredProgress& progress);

@@ -77,14 +77,13 @@ void ReadIdentifyData(const wchar_t* disk, DWORD diskNumber, AtaIdentifyBlock& d
 
 void ReadGeometry(const wchar_t* disk, DISK_GEOMETRY& geometry, IFileSystemApi& api)
 {
-    const UniqueFile device = api.OpenExisting(disk, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             FILE_ATTRIBUTE_NORMAL);
+    const UniqueFile device =
+        api.OpenExisting(disk, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
     if (!device)
         return;
     DISK_GEOMETRY answer{};
     DWORD returned = 0;
-    if (api.DeviceControl(device.Get(), IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &answer, sizeof(answer),
-                          &returned))
+    if (api.DeviceControl(device.Get(), IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &answer, sizeof(answer), &returned))
         geometry = answer;
 }
 
@@ -93,7 +92,7 @@ void ReadGeometry(const wchar_t* disk, DISK_GEOMETRY& geometry, IFileSystemApi& 
 HRESULT GetVolumeDiskNumbers(const wchar_t* volumeDevice, std::set<DWORD>& diskNumbers, IFileSystemApi& api)
 {
     const UniqueFile volume = api.OpenExisting(volumeDevice, GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_NORMAL);
     RETURN_LAST_ERROR_IF(!volume);
     std::vector<BYTE> answer(kDiskExtentsFirstBufferSize);
     DWORD returned = 0;

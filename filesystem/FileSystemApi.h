@@ -30,7 +30,8 @@ public:
     virtual BOOL DiskFreeSpace(const wchar_t* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                                DWORD* freeClusters, DWORD* totalClusters) = 0;
     // GetDiskFreeSpaceExW, without the total free bytes.
-    virtual BOOL DiskFreeSpaceEx(const wchar_t* root, ULARGE_INTEGER* freeBytesToCaller, ULARGE_INTEGER* totalBytes) = 0;
+    virtual BOOL DiskFreeSpaceEx(const wchar_t* root, ULARGE_INTEGER* freeBytesToCaller,
+                                 ULARGE_INTEGER* totalBytes) = 0;
     // The major and minor version of the running system.
     virtual void SystemVersion(DWORD& major, DWORD& minor) = 0;
 

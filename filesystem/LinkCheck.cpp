@@ -144,9 +144,9 @@ HRESULT CheckFileHasOneName(const wchar_t* path, HANDLE file) noexcept
 
 HRESULT CheckPathHasOneName(const wchar_t* path) noexcept
 {
-    const UniqueFile file(::CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
+    const UniqueFile file(::CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     RETURN_LAST_ERROR_IF(!file);
     return CheckFileHasOneName(path, file.Get());
 }

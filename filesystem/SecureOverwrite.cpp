@@ -27,8 +27,8 @@ BOOL QueryAllocatedRanges(HANDLE file, const FILE_ALLOCATED_RANGE_BUFFER& span, 
     return fs.DeviceControl(file, FSCTL_QUERY_ALLOCATED_RANGES, &span, sizeof(span), ranges, rangesBytes, &returned);
 }
 
-HRESULT OverwriteRangesFrom(HANDLE file, FILE_ALLOCATED_RANGE_BUFFER& span, ULONGLONG size, BYTE value,
-                            bool& moreData, bool& done, IFileSystemApi& fs)
+HRESULT OverwriteRangesFrom(HANDLE file, FILE_ALLOCATED_RANGE_BUFFER& span, ULONGLONG size, BYTE value, bool& moreData,
+                            bool& done, IFileSystemApi& fs)
 {
     FILE_ALLOCATED_RANGE_BUFFER ranges[kAllocatedRangesPerQuery] = {};
     DWORD returned = 0;
@@ -101,13 +101,15 @@ HRESULT MarkForDeletion(HANDLE file) noexcept
 {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    RETURN_IF_WIN32_BOOL_FALSE(::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)));
+    RETURN_IF_WIN32_BOOL_FALSE(
+        ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)));
     return S_OK;
 }
 
 HRESULT OpenFileForShredding(const wchar_t* path, UniqueFile& file) noexcept
 {
-    file.Reset(::CreateFileW(path, kShredFileAccess, kShredFileShare, nullptr, OPEN_EXISTING, kShredFileFlags, nullptr));
+    file.Reset(
+        ::CreateFileW(path, kShredFileAccess, kShredFileShare, nullptr, OPEN_EXISTING, kShredFileFlags, nullptr));
     if (!file)
         return E_FAIL;
     HRESULT hr = CheckFileHasOneName(path, file.Get());

@@ -179,7 +179,7 @@ UniqueFile OpenVolumeForRead(const wchar_t* path, IFileSystemApi& api)
         return UniqueFile();
     }
     return api.OpenExisting(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          FILE_FLAG_NO_BUFFERING);
+                            FILE_FLAG_NO_BUFFERING);
 }
 
 } // namespace qs

@@ -39,7 +39,8 @@ double GetDriveFreeBytes(const wchar_t* root, IFileSystemApi& api = SystemFileSy
 // null. The cluster counts are 64-bit so that volumes of more than 2^32 - 1 clusters are reported
 // in full.
 DWORD GetVolumeClusterInfo(const wchar_t* root, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
-                           ULONGLONG* freeClusters, ULONGLONG* totalClusters, IFileSystemApi& api = SystemFileSystemApi());
+                           ULONGLONG* freeClusters, ULONGLONG* totalClusters,
+                           IFileSystemApi& api = SystemFileSystemApi());
 
 // The volume of path (a drive root, a drive or a volume path) opened for unbuffered reading; empty
 // (INVALID_HANDLE_VALUE) when it cannot be opened, the last error telling why.

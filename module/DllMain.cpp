@@ -26,7 +26,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 
 STDAPI DllCanUnloadNow() { return qs::Module().DllCanUnloadNow(); }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) { return qs::Module().GetClassObject(clsid, riid, ppv); }
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+{
+    return qs::Module().GetClassObject(clsid, riid, ppv);
+}
 
 STDAPI DllRegisterServer() { return qs::Module().RegisterServer(); }
 

@@ -15,10 +15,7 @@ CZt2StateModule& Module() noexcept
     return module;
 }
 
-CZt2StateModule::CZt2StateModule() noexcept
-{
-    m_initFailed = ClassTable().size() != m_factories.size();
-}
+CZt2StateModule::CZt2StateModule() noexcept { m_initFailed = ClassTable().size() != m_factories.size(); }
 
 CZt2StateModule::~CZt2StateModule() = default;
 
@@ -67,7 +64,8 @@ HRESULT CZt2StateModule::FactoryFor(size_t index, IClassFactory** factory) noexc
     if (!m_factories[index])
     {
         const ClassInfo& info = ClassTable()[index];
-        const auto make = info.factory == FactoryKind::Singleton ? &CSingletonClassFactory::Create : &CClassFactory::Create;
+        const auto make =
+            info.factory == FactoryKind::Singleton ? &CSingletonClassFactory::Create : &CClassFactory::Create;
         RETURN_IF_FAILED(make(info.create, m_factories[index].Put()));
     }
     return m_factories[index].CopyTo(factory);

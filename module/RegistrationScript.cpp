@@ -1,7 +1,7 @@
 #include "module/RegistrationScript.h"
 
-#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {

@@ -23,9 +23,9 @@ struct ParameterShape
 // One argument to stage.
 struct ByRefStaging
 {
-    UINT argument = 0;        // index into DISPPARAMS::rgvarg
-    VARTYPE type = VT_EMPTY;  // the value the member takes a pointer to
-    bool convertIn = false;   // [in, out]: the caller's value is converted to type first
+    UINT argument = 0;       // index into DISPPARAMS::rgvarg
+    VARTYPE type = VT_EMPTY; // the value the member takes a pointer to
+    bool convertIn = false;  // [in, out]: the caller's value is converted to type first
 
     bool operator==(const ByRefStaging&) const = default;
 };

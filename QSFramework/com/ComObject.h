@@ -80,8 +80,8 @@ public:
         RETURN_IF_FAILED(TypeInfoFor(__uuidof(Itf), info.Put()));
         return ::DispGetIDsOfNames(info.Get(), names, count, ids);
     }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argError) noexcept override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                        UINT* argError) noexcept override
     {
         ClearThreadErrorInfo();
         com_ptr<ITypeInfo> info;

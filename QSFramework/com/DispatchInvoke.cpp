@@ -5,8 +5,8 @@
 
 #include "QSFramework/com/ByRefArguments.h"
 #include "QSFramework/com/ComPtr.h"
-#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 
 namespace qs
 {
@@ -64,7 +64,8 @@ bool FindMember(ITypeInfo* info, DISPID id, WORD flags, FuncDescription& found, 
         HREFTYPE reference = 0;
         com_ptr<ITypeInfo> base;
         if (SUCCEEDED(info->GetRefTypeOfImplType(index, &reference)) &&
-            SUCCEEDED(info->GetRefTypeInfo(reference, base.Put())) && FindMember(base.Get(), id, flags, found, depth + 1))
+            SUCCEEDED(info->GetRefTypeInfo(reference, base.Put())) &&
+            FindMember(base.Get(), id, flags, found, depth + 1))
             return true;
     }
     return false;
@@ -88,8 +89,7 @@ std::vector<ByRefStaging> PlanFor(ITypeInfo* info, DISPID id, WORD flags, const 
     for (UINT index = 0; index < params.cArgs; ++index)
         argumentTypes.push_back(V_VT(&params.rgvarg[index]));
     const UINT namedCount = params.rgdispidNamedArgs ? params.cNamedArgs : 0;
-    return PlanByRefStaging(parameters, argumentTypes,
-                            std::span<const DISPID>(params.rgdispidNamedArgs, namedCount));
+    return PlanByRefStaging(parameters, argumentTypes, std::span<const DISPID>(params.rgdispidNamedArgs, namedCount));
 }
 
 // The value a staged argument starts with: the caller's, converted, for [in, out]; a zero of the

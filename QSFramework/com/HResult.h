@@ -39,41 +39,41 @@ HRESULT GuardedCall(Body&& body) noexcept
 
 } // namespace qs
 
-#define RETURN_IF_FAILED(expr)                                                                     \
-    do                                                                                             \
-    {                                                                                              \
-        const HRESULT qsHr_ = (expr);                                                              \
-        if (FAILED(qsHr_))                                                                         \
-            return qsHr_;                                                                          \
+#define RETURN_IF_FAILED(expr)                                                                                         \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const HRESULT qsHr_ = (expr);                                                                                  \
+        if (FAILED(qsHr_))                                                                                             \
+            return qsHr_;                                                                                              \
     } while (0)
 
-#define RETURN_HR_IF(hr, condition)                                                                \
-    do                                                                                             \
-    {                                                                                              \
-        if (condition)                                                                             \
-            return (hr);                                                                           \
+#define RETURN_HR_IF(hr, condition)                                                                                    \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (condition)                                                                                                 \
+            return (hr);                                                                                               \
     } while (0)
 
 #define RETURN_IF_NULL_ALLOC(ptr) RETURN_HR_IF(E_OUTOFMEMORY, (ptr) == nullptr)
 
-#define RETURN_IF_WIN32_BOOL_FALSE(expr)                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(expr))                                                                               \
-            return ::qs::HResultFromLastError();                                                   \
+#define RETURN_IF_WIN32_BOOL_FALSE(expr)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(expr))                                                                                                   \
+            return ::qs::HResultFromLastError();                                                                       \
     } while (0)
 
-#define RETURN_IF_WIN32_ERROR(expr)                                                                \
-    do                                                                                             \
-    {                                                                                              \
-        const DWORD qsError_ = static_cast<DWORD>(expr);                                           \
-        if (qsError_ != ERROR_SUCCESS)                                                             \
-            return ::qs::HResultFromWin32(qsError_);                                               \
+#define RETURN_IF_WIN32_ERROR(expr)                                                                                    \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const DWORD qsError_ = static_cast<DWORD>(expr);                                                               \
+        if (qsError_ != ERROR_SUCCESS)                                                                                 \
+            return ::qs::HResultFromWin32(qsError_);                                                                   \
     } while (0)
 
-#define RETURN_LAST_ERROR_IF(condition)                                                            \
-    do                                                                                             \
-    {                                                                                              \
-        if (condition)                                                                             \
-            return ::qs::HResultFromLastError();                                                   \
+#define RETURN_LAST_ERROR_IF(condition)                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (condition)                                                                                                 \
+            return ::qs::HResultFromLastError();                                                                       \
     } while (0)

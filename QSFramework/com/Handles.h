@@ -117,7 +117,10 @@ private:
 class CriticalSection
 {
 public:
-    explicit CriticalSection(DWORD spinCount = 0) noexcept { ::InitializeCriticalSectionAndSpinCount(&m_section, spinCount); }
+    explicit CriticalSection(DWORD spinCount = 0) noexcept
+    {
+        ::InitializeCriticalSectionAndSpinCount(&m_section, spinCount);
+    }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
     ~CriticalSection() { ::DeleteCriticalSection(&m_section); }

@@ -35,8 +35,8 @@ inline constexpr ModuleClass kFileSpaceReportsClass{&CLSID_QSFileSpaceReports, L
 
 // Registration order.
 inline constexpr const ModuleClass* kModuleClasses[] = {
-    &kMD5BrowserClass,    &kWebBrowserCleanerClass, &kTempRecycleCleanClass, &kFileShredderClass,
-    &kFileBrowserExClass, &kFileOpClass,            &kFileSetClass,          &kFileSpaceReportsClass,
+    &kMD5BrowserClass, &kWebBrowserCleanerClass, &kTempRecycleCleanClass, &kFileShredderClass, &kFileBrowserExClass,
+    &kFileOpClass,     &kFileSetClass,           &kFileSpaceReportsClass,
 };
 
 constexpr std::span<const ModuleClass* const> ModuleClasses() noexcept { return kModuleClasses; }

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "QSFramework/com/ComPtr.h"
-#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/HResult.h"
+#include "QSFramework/com/Handles.h"
 #include "QSFramework/com/ModulePath.h"
 #include "QSState_h.h"
 

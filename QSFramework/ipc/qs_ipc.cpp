@@ -14,10 +14,7 @@ namespace
 
 constexpr DWORD kReadTimeoutMs = 1 * 1000;
 
-const wchar_t* TrueFalse(bool value) noexcept
-{
-    return value ? L"TRUE" : L"FALSE";
-}
+const wchar_t* TrueFalse(bool value) noexcept { return value ? L"TRUE" : L"FALSE"; }
 
 } // namespace
 

@@ -52,13 +52,20 @@ wchar_t EscapedCharacter(wchar_t c)
 {
     switch (c)
     {
-    case L'n': return L'\n';
-    case L'r': return L'\r';
-    case L't': return L'\t';
-    case L'v': return L'\v';
-    case L'b': return L'\b';
-    case L'f': return L'\f';
-    default: return c;
+    case L'n':
+        return L'\n';
+    case L'r':
+        return L'\r';
+    case L't':
+        return L'\t';
+    case L'v':
+        return L'\v';
+    case L'b':
+        return L'\b';
+    case L'f':
+        return L'\f';
+    default:
+        return c;
     }
 }
 

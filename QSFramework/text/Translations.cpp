@@ -1,5 +1,5 @@
-#include "QSFramework/com/ModulePath.h"
 #include "QSFramework/text/Translations.h"
+#include "QSFramework/com/ModulePath.h"
 
 #include <vector>
 
@@ -15,12 +15,8 @@ namespace
 constexpr DWORD kReadChunkBytes = 32768;
 
 constexpr LanguageInfo kLanguages[] = {
-    {1033, L"English", L"English"},
-    {1034, L"Spanish", L"Espa\u00F1ol"},
-    {1036, L"French", L"Fran\u00E7ais"},
-    {1031, L"German", L"Deutsch"},
-    {1041, L"Japanese", L"\u65E5\u672C\u8A9E"},
-    {4, L"Chinese", L"\u4E2D\u6587"},
+    {1033, L"English", L"English"}, {1034, L"Spanish", L"Espa\u00F1ol"},        {1036, L"French", L"Fran\u00E7ais"},
+    {1031, L"German", L"Deutsch"},  {1041, L"Japanese", L"\u65E5\u672C\u8A9E"}, {4, L"Chinese", L"\u4E2D\u6587"},
 };
 
 // The folder of the host process's executable, with its trailing backslash.

@@ -10,7 +10,9 @@ namespace qs
 {
 
 CSubscriberList::CSubscriberList()
-    : CSubscriberList([]() -> std::unique_ptr<IMessageTransport> { return std::make_unique<CMailSlotTransport>(ProcessTransportTrace()); })
+    : CSubscriberList([]() -> std::unique_ptr<IMessageTransport> {
+          return std::make_unique<CMailSlotTransport>(ProcessTransportTrace());
+      })
 {
 }
 

@@ -13,10 +13,10 @@ namespace qs
 // What differs between the tools in the members they share.
 struct ToolSettings
 {
-    const wchar_t* lastRunValue;       // e.g. "ShredCleanLastRun"
-    HRESULT emptyBlobError;            // GetAdvice/GetResults before any run: E_INVALIDARG or E_UNEXPECTED
-    bool busyStatusRunsBusyCheck;      // else it only reads the flags
-    bool busyStatusChecksNull;         // E_INVALIDARG for a null out pointer
+    const wchar_t* lastRunValue;  // e.g. "ShredCleanLastRun"
+    HRESULT emptyBlobError;       // GetAdvice/GetResults before any run: E_INVALIDARG or E_UNEXPECTED
+    bool busyStatusRunsBusyCheck; // else it only reads the flags
+    bool busyStatusChecksNull;    // E_INVALIDARG for a null out pointer
 };
 
 // Derived states `static constexpr ToolSettings kToolSettings`.
@@ -65,7 +65,10 @@ protected:
     CZt2ToolBase() = default;
 
     static constexpr const ToolSettings& Settings() noexcept { return Derived::kToolSettings; }
-    static std::wstring_view View(BSTR text) noexcept { return text ? std::wstring_view(text, ::SysStringLen(text)) : std::wstring_view(); }
+    static std::wstring_view View(BSTR text) noexcept
+    {
+        return text ? std::wstring_view(text, ::SysStringLen(text)) : std::wstring_view();
+    }
 
     CToolRunState& Run() noexcept { return m_run; }
 

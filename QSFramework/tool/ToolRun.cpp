@@ -16,8 +16,7 @@ struct CToolRunState::WorkerContext
     LONG busyFlags;
 };
 
-CToolRunState::CToolRunState()
-    : m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+CToolRunState::CToolRunState() : m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     if (!m_stopEvent)
         throw std::bad_alloc(); // the object cannot be made without its stop event

@@ -1,5 +1,5 @@
-#include "QSFramework/com/ModulePath.h"
 #include "QSFramework/trace/QSTrace.h"
+#include "QSFramework/com/ModulePath.h"
 
 #include <lmcons.h>
 
@@ -108,10 +108,7 @@ TraceIdentity TraceIdentity::OfCurrentThread()
     return identity;
 }
 
-CQSTrace::CQSTrace() : m_config(LoadTraceConfig())
-{
-    Initialize(kTraceMutexName);
-}
+CQSTrace::CQSTrace() : m_config(LoadTraceConfig()) { Initialize(kTraceMutexName); }
 
 CQSTrace::CQSTrace(TraceConfig config, const wchar_t* mutexName) : m_config(std::move(config))
 {
@@ -333,8 +330,7 @@ CQSTrace* ProcessTrace() noexcept
     }
 }
 
-HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
-              ...) noexcept
+HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format, ...) noexcept
 {
     CQSTrace* trace = ProcessTrace();
     if (!trace)

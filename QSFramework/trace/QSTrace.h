@@ -105,8 +105,7 @@ private:
 CQSTrace* ProcessTrace() noexcept;
 
 // The process-wide log's Trace and WriteLine; S_OK when there is no log to write to.
-HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format,
-              ...) noexcept;
+HRESULT Trace(DWORD level, const char* sourceFile, const char* function, int line, const wchar_t* format, ...) noexcept;
 HRESULT WriteLine(std::wstring_view component, const char* sourceFile, const char* function, int line,
                   std::wstring_view text) noexcept;
 HRESULT WriteLine(std::wstring_view component, std::wstring_view sourceFile, std::wstring_view function, int line,

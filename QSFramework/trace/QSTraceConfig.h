@@ -16,12 +16,12 @@ constexpr size_t kTraceVectorWords = 8192;
 
 struct TraceConfig
 {
-    DWORD level = 0;            // "TraceLevel": records up to this level are written
-    DWORD entryExit = 0;        // "TraceEntryExit": 1 writes the entry and exit records
-    DWORD maxFileSizeMB = 10;   // "TraceMaxFileSizeMB": roll-over size, never below 5 MiB
-    std::wstring folder;        // "TraceFilePath": empty means the default folder
-    std::wstring traceString;   // "TraceString": kept, consulted by nothing
-    std::wstring moduleList;    // "TraceModuleList": source-module filter
+    DWORD level = 0;          // "TraceLevel": records up to this level are written
+    DWORD entryExit = 0;      // "TraceEntryExit": 1 writes the entry and exit records
+    DWORD maxFileSizeMB = 10; // "TraceMaxFileSizeMB": roll-over size, never below 5 MiB
+    std::wstring folder;      // "TraceFilePath": empty means the default folder
+    std::wstring traceString; // "TraceString": kept, consulted by nothing
+    std::wstring moduleList;  // "TraceModuleList": source-module filter
     std::vector<std::uint32_t> traceVector = std::vector<std::uint32_t>(kTraceVectorWords, 0); // "TraceVector"
     bool functionNames = false; // "TraceFunctionName" > 0: every record shows its function
 };

@@ -13,8 +13,7 @@ namespace
 // object first cannot lock the others out later. The DACL is protected: nothing is inherited.
 //
 // Mutex: 0x001f0001 is MUTEX_ALL_ACCESS, 0x00100001 SYNCHRONIZE | MUTEX_MODIFY_STATE.
-constexpr wchar_t kMutexSddl[] =
-    L"D:P(A;;0x001f0001;;;SY)(A;;0x001f0001;;;BA)(A;;0x00100001;;;WD)(A;;0x00100001;;;OW)";
+constexpr wchar_t kMutexSddl[] = L"D:P(A;;0x001f0001;;;SY)(A;;0x001f0001;;;BA)(A;;0x00100001;;;WD)(A;;0x00100001;;;OW)";
 static_assert(kTraceMutexAccess == 0x00100001 && MUTEX_ALL_ACCESS == 0x001f0001);
 // File: FA is FILE_ALL_ACCESS; 0x0012018f is FILE_GENERIC_READ (what any reader asks for) with
 // FILE_WRITE_DATA, FILE_APPEND_DATA and FILE_WRITE_ATTRIBUTES.

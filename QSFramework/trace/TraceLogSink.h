@@ -2,8 +2,8 @@
 // The mailslot transport's lines written to a trace log: step lines when their level passes the
 // log's level filter, entry and exit lines when the log writes those, all under the source file
 // name "qs_ipc" and the transport method's qualified name.
-#include "QSFramework/trace/QSTrace.h"
 #include "QSFramework/ipc/TransportTrace.h"
+#include "QSFramework/trace/QSTrace.h"
 
 namespace qs
 {

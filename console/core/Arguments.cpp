@@ -6,10 +6,7 @@
 namespace qsctl
 {
 
-bool ParsedArguments::Has(std::wstring_view option) const
-{
-    return m_options.find(option) != m_options.end();
-}
+bool ParsedArguments::Has(std::wstring_view option) const { return m_options.find(option) != m_options.end(); }
 
 std::optional<std::wstring> ParsedArguments::Value(std::wstring_view option) const
 {

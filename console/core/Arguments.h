@@ -2,8 +2,8 @@
 // Command-line arguments of one qsctl command: long options ("--json", "--out file",
 // "--out=file"), positional arguments and "--", after which everything is positional.
 #include <cstddef>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>

@@ -47,7 +47,7 @@ struct Command
     std::size_t minPositional = 0;
     std::size_t maxPositional = 0;
     CommandFunction run = nullptr;
-    std::wstring_view details{}; // more text for "qsctl help <command>", may be empty
+    std::wstring_view details{};       // more text for "qsctl help <command>", may be empty
     bool positionalsNameFiles = false; // every positional argument is a file's path
 
     ArgumentSyntax Syntax() const { return {options, minPositional, maxPositional, positionalsNameFiles}; }

@@ -24,14 +24,22 @@ const wchar_t* ShortEscape(wchar_t c) noexcept
 {
     switch (c)
     {
-    case L'"': return L"\\\"";
-    case L'\\': return L"\\\\";
-    case L'\b': return L"\\b";
-    case L'\f': return L"\\f";
-    case L'\n': return L"\\n";
-    case L'\r': return L"\\r";
-    case L'\t': return L"\\t";
-    default: return nullptr;
+    case L'"':
+        return L"\\\"";
+    case L'\\':
+        return L"\\\\";
+    case L'\b':
+        return L"\\b";
+    case L'\f':
+        return L"\\f";
+    case L'\n':
+        return L"\\n";
+    case L'\r':
+        return L"\\r";
+    case L'\t':
+        return L"\\t";
+    default:
+        return nullptr;
     }
 }
 

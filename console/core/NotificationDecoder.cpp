@@ -11,20 +11,13 @@ namespace
 {
 
 constexpr StatusEvent kStatusEvents[] = {
-    {L"duplicate finder", L"pass started"},
-    {L"duplicate finder", L"scan stopped"},
-    {L"duplicate finder", L"scan finished"},
-    {L"browser cleaner", L"cleaning started"},
-    {L"browser cleaner", L"cleaning stopped"},
-    {L"browser cleaner", L"cleaning finished"},
-    {L"browser cleaner", L"analysis started"},
-    {L"browser cleaner", L"analysis stopped"},
-    {L"browser cleaner", L"analysis finished"},
-    {L"temp/recycle cleaner", L"run started"},
-    {L"temp/recycle cleaner", L"run stopped"},
-    {L"temp/recycle cleaner", L"run finished"},
-    {L"shredder", L"shredding started"},
-    {L"shredder", L"shredding stopped"},
+    {L"duplicate finder", L"pass started"},     {L"duplicate finder", L"scan stopped"},
+    {L"duplicate finder", L"scan finished"},    {L"browser cleaner", L"cleaning started"},
+    {L"browser cleaner", L"cleaning stopped"},  {L"browser cleaner", L"cleaning finished"},
+    {L"browser cleaner", L"analysis started"},  {L"browser cleaner", L"analysis stopped"},
+    {L"browser cleaner", L"analysis finished"}, {L"temp/recycle cleaner", L"run started"},
+    {L"temp/recycle cleaner", L"run stopped"},  {L"temp/recycle cleaner", L"run finished"},
+    {L"shredder", L"shredding started"},        {L"shredder", L"shredding stopped"},
     {L"shredder", L"shredding finished"},
 };
 
@@ -90,7 +83,8 @@ bool DecodeFields(ByteReader& reader, Notification& n)
 
 bool IsKnownCode(std::uint32_t code) noexcept
 {
-    return (code >= kCodeStatus && code <= kCodeShredderProgress) || (code >= kCodeSetStarted && code <= kCodeSetStopped);
+    return (code >= kCodeStatus && code <= kCodeShredderProgress) ||
+           (code >= kCodeSetStarted && code <= kCodeSetStopped);
 }
 
 } // namespace

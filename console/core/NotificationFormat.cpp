@@ -80,8 +80,7 @@ std::wstring LineBody(const Notification& n)
         return std::wstring(ToolOfCode(n.code)) + L" " + Percent(n.percentage) + L"%: " + OneLine(n.text);
     case NotificationKind::RunFailed:
         return std::wstring(ToolOfCode(n.code)) + L" run failed: " + qsctl::FormatHex32(n.value);
-    case NotificationKind::BrowserStep:
-    {
+    case NotificationKind::BrowserStep: {
         std::wstring body = std::wstring(L"browser ") + BrowserPass(n.code) + L" step " + std::to_wstring(n.value) +
                             L"%: result " + qsctl::FormatHex32(static_cast<std::uint32_t>(n.result));
         if (n.code == kCodeBrowserCleanStep)
@@ -95,7 +94,8 @@ std::wstring LineBody(const Notification& n)
     case NotificationKind::SetProgress:
         return L"report set " + OneLine(n.text) + L": progress " + Percent(n.percentage) + L"%";
     case NotificationKind::SetError:
-        return L"report set " + OneLine(n.text) + L": error " + qsctl::FormatHex32(static_cast<std::uint32_t>(n.result));
+        return L"report set " + OneLine(n.text) + L": error " +
+               qsctl::FormatHex32(static_cast<std::uint32_t>(n.result));
     }
     return {};
 }

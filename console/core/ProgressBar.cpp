@@ -42,8 +42,8 @@ std::wstring RenderProgressLine(int percent, std::wstring_view item, int width)
     if (width <= 0)
         return {};
     const int filled = Clamp(percent) * kBarCells / 100;
-    std::wstring line = L"[" + std::wstring(filled, L'#') + std::wstring(kBarCells - filled, L'.') + L"] " +
-                        PercentText(percent);
+    std::wstring line =
+        L"[" + std::wstring(filled, L'#') + std::wstring(kBarCells - filled, L'.') + L"] " + PercentText(percent);
     const auto columns = static_cast<std::size_t>(width);
     if (line.size() + 1 < columns && !item.empty())
         line += L' ' + KeepEnd(item, columns - line.size() - 1);

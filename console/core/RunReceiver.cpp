@@ -14,10 +14,7 @@ std::wstring RunReceiver::UniqueName(std::wstring_view prefix)
     return std::wstring(prefix) + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
 }
 
-RunReceiver::~RunReceiver()
-{
-    Unsubscribe();
-}
+RunReceiver::~RunReceiver() { Unsubscribe(); }
 
 HRESULT RunReceiver::Fail(std::wstring_view operation, HRESULT hr)
 {

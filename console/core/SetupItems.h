@@ -23,8 +23,8 @@ using SetupCreate = HRESULT (*)(const SetupItem& item, bool& created);
 
 struct SetupItem
 {
-    const wchar_t* subKey;      // the HKLM key the item is
-    std::wstring_view purpose;  // what it holds, for people
+    const wchar_t* subKey;     // the HKLM key the item is
+    std::wstring_view purpose; // what it holds, for people
     SetupCheck check;
     SetupCreate create;
     std::wstring_view checkOperation;  // the call named when check fails
@@ -49,7 +49,7 @@ struct SetupOutcome
 {
     const SetupItem* item = nullptr;
     SetupState state = SetupState::Failed;
-    HRESULT hr = S_OK;            // of the failed call
+    HRESULT hr = S_OK;           // of the failed call
     std::wstring_view operation; // the failed call
 };
 

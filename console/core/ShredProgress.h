@@ -21,7 +21,7 @@ enum class ShredRunEnd
 
 class ShredProgress
 {
-  public:
+public:
     explicit ShredProgress(std::vector<std::wstring> paths) : m_paths(std::move(paths)) {}
 
     // Takes one notification; other tools' codes and events change nothing.
@@ -36,7 +36,7 @@ class ShredProgress
     // The file being shredded now; empty before the start and after the last.
     std::wstring_view Current() const noexcept;
 
-  private:
+private:
     std::vector<std::wstring> m_paths;
     ShredRunEnd m_end = ShredRunEnd::Running;
     bool m_started = false; // status 13 or the "Started" text arrived

@@ -52,10 +52,7 @@ std::wstring BriefHResultText(HRESULT hr)
     return text;
 }
 
-bool IsShredded(const qs::ShredEntry& entry) noexcept
-{
-    return entry.outcome == S_OK;
-}
+bool IsShredded(const qs::ShredEntry& entry) noexcept { return entry.outcome == S_OK; }
 
 std::wstring ShredOutcomeText(const qs::ShredEntry& entry)
 {

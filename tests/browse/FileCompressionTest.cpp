@@ -39,8 +39,10 @@ TEST(VolumeCompression, AsksTheRootOfTheDrivePart)
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'a') + L"\\file.txt";
     const Case cases[] = {
         {longPath.c_str(), FILE_FILE_COMPRESSION, VolumeCompression::Supported, L"C:\\"},
-        {L"C:\\data\\file.txt", FILE_FILE_COMPRESSION | FILE_CASE_PRESERVED_NAMES, VolumeCompression::Supported, L"C:\\"},
-        {L"C:\\data\\file.txt", FILE_CASE_PRESERVED_NAMES | FILE_PERSISTENT_ACLS, VolumeCompression::Unsupported, L"C:\\"},
+        {L"C:\\data\\file.txt", FILE_FILE_COMPRESSION | FILE_CASE_PRESERVED_NAMES, VolumeCompression::Supported,
+         L"C:\\"},
+        {L"C:\\data\\file.txt", FILE_CASE_PRESERVED_NAMES | FILE_PERSISTENT_ACLS, VolumeCompression::Unsupported,
+         L"C:\\"},
         {L"C:\\data\\file.txt", std::nullopt, VolumeCompression::Unknown, L"C:\\"},
         {L"d:file.txt", FILE_FILE_COMPRESSION, VolumeCompression::Supported, L"d:\\"},
         {L"E:", FILE_FILE_COMPRESSION, VolumeCompression::Supported, L"E:\\"},
@@ -69,8 +71,7 @@ TEST(VolumeCompression, SystemVolumeIsKnownFromAnyCurrentFolder)
     wchar_t previous[MAX_PATH];
     ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.Path().c_str()));
-    const VolumeCompression inFolder =
-        qs::QueryVolumeCompression((folder / L"file.txt").c_str());
+    const VolumeCompression inFolder = qs::QueryVolumeCompression((folder / L"file.txt").c_str());
     ::SetCurrentDirectoryW(previous);
     EXPECT_NE(inFolder, VolumeCompression::Unknown);
 
@@ -184,15 +185,33 @@ TEST_F(Compression, ChangeSetsOnlyADifferentState)
         std::vector<USHORT> set;
     };
     const Case cases[] = {
-        {"compress", FILE_FILE_COMPRESSION, COMPRESSION_FORMAT_NONE, COMPRESSION_FORMAT_DEFAULT, {COMPRESSION_FORMAT_DEFAULT}},
-        {"decompress", FILE_FILE_COMPRESSION, COMPRESSION_FORMAT_LZNT1, COMPRESSION_FORMAT_NONE, {COMPRESSION_FORMAT_NONE}},
-        {"default over LZNT1", FILE_FILE_COMPRESSION, COMPRESSION_FORMAT_LZNT1, COMPRESSION_FORMAT_DEFAULT,
+        {"compress",
+         FILE_FILE_COMPRESSION,
+         COMPRESSION_FORMAT_NONE,
+         COMPRESSION_FORMAT_DEFAULT,
+         {COMPRESSION_FORMAT_DEFAULT}},
+        {"decompress",
+         FILE_FILE_COMPRESSION,
+         COMPRESSION_FORMAT_LZNT1,
+         COMPRESSION_FORMAT_NONE,
+         {COMPRESSION_FORMAT_NONE}},
+        {"default over LZNT1",
+         FILE_FILE_COMPRESSION,
+         COMPRESSION_FORMAT_LZNT1,
+         COMPRESSION_FORMAT_DEFAULT,
          {COMPRESSION_FORMAT_DEFAULT}},
         {"already compressed", FILE_FILE_COMPRESSION, COMPRESSION_FORMAT_LZNT1, COMPRESSION_FORMAT_LZNT1, {}},
         {"already uncompressed", FILE_FILE_COMPRESSION, COMPRESSION_FORMAT_NONE, COMPRESSION_FORMAT_NONE, {}},
-        {"volume flags unknown", std::nullopt, COMPRESSION_FORMAT_NONE, COMPRESSION_FORMAT_LZNT1, {COMPRESSION_FORMAT_LZNT1}},
-        {"no compression asked on a volume without it", FILE_CASE_PRESERVED_NAMES, COMPRESSION_FORMAT_NONE,
-         COMPRESSION_FORMAT_NONE, {}},
+        {"volume flags unknown",
+         std::nullopt,
+         COMPRESSION_FORMAT_NONE,
+         COMPRESSION_FORMAT_LZNT1,
+         {COMPRESSION_FORMAT_LZNT1}},
+        {"no compression asked on a volume without it",
+         FILE_CASE_PRESERVED_NAMES,
+         COMPRESSION_FORMAT_NONE,
+         COMPRESSION_FORMAT_NONE,
+         {}},
     };
     for (const Case& c : cases)
     {

@@ -92,7 +92,7 @@ TEST_F(FileOp, IsOneSharedObjectAnsweringItsInterfaces)
         const wchar_t* name;
         DISPID id;
     };
-    const Name names[] = {{L"DeleteItem", 1}, {L"SetCompression", 2}, {L"GetCompression", 3},
+    const Name names[] = {{L"DeleteItem", 1},  {L"SetCompression", 2}, {L"GetCompression", 3},
                           {L"GetFileData", 4}, {L"CopyFile", 5},       {L"MoveFileEx", 6}};
     for (const Name& n : names)
     {
@@ -114,8 +114,9 @@ TEST_F(FileOp, ReadsAFileThroughDispatch)
     argument.Get()->bstrVal = ::SysAllocString(path.c_str());
     DISPPARAMS params = {argument.Get(), nullptr, 1, 0};
     qs::UniqueVariant result;
-    ASSERT_EQ(dispatch->Invoke(4, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.Get(), nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        dispatch->Invoke(4, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.Get(), nullptr, nullptr),
+        S_OK);
     ASSERT_EQ(result.Get()->vt, VT_BSTR);
     EXPECT_EQ(BytesOf(result.Get()->bstrVal), std::string("ab\0c", 4));
 }
@@ -258,8 +259,9 @@ TEST_F(FileOp, CopyFileHonoursFailIfExists)
         EXPECT_EQ(ReadFileBytes(target), c.targetAfter);
         EXPECT_EQ(ReadFileBytes(source), "source");
     }
-    EXPECT_EQ(m_fileOp->CopyFile(Bstr(m_folder / L"missing.txt").Get(), Bstr(m_folder / L"copy.txt").Get(), VARIANT_FALSE),
-              kFileNotFound);
+    EXPECT_EQ(
+        m_fileOp->CopyFile(Bstr(m_folder / L"missing.txt").Get(), Bstr(m_folder / L"copy.txt").Get(), VARIANT_FALSE),
+        kFileNotFound);
     EXPECT_FALSE(FileExists(m_folder / L"copy.txt"));
 }
 
@@ -354,8 +356,7 @@ TEST_F(FileOp, SetCompressionOpensWithoutSharing)
 {
     const std::wstring file = MakeFile(L"held.txt", "abc");
     // Even a holder that shares everything keeps the file from being opened without sharing.
-    const qs::UniqueFile holder =
-        OpenHeld(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    const qs::UniqueFile holder = OpenHeld(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_TRUE(holder);
     EXPECT_EQ(m_fileOp->SetCompression(Bstr(file).Get(), COMPRESSION_FORMAT_NONE), kSharingViolation);
     // The state is a 16-bit value: 0x10000 asks for no compression.

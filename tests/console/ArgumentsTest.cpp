@@ -35,7 +35,11 @@ const ArgumentsCase kCases[] = {
     {"value as next argument", {L"a", L"--out", L"f.txt"}, L"", {L"a"}, {{L"out", L"f.txt"}}},
     {"value after equals keeps later equals", {L"--out=x=y", L"a"}, L"", {L"a"}, {{L"out", L"x=y"}}},
     {"empty value after equals", {L"a", L"--out="}, L"", {L"a"}, {{L"out", L""}}},
-    {"value taken verbatim even if it looks like an option", {L"a", L"--out", L"--json"}, L"", {L"a"}, {{L"out", L"--json"}}},
+    {"value taken verbatim even if it looks like an option",
+     {L"a", L"--out", L"--json"},
+     L"",
+     {L"a"},
+     {{L"out", L"--json"}}},
     {"double dash ends the options", {L"--", L"--json", L"-h"}, L"", {L"--json", L"-h"}, {}},
     {"lone dash is positional", {L"-"}, L"", {L"-"}, {}},
     {"repeated flag is harmless", {L"a", L"--json", L"--json"}, L"", {L"a"}, {{L"json", L""}}},
@@ -60,7 +64,8 @@ TEST(Arguments, ParseTable)
         if (!c.error.empty())
         {
             EXPECT_FALSE(result.Ok());
-            EXPECT_NE(result.error.find(c.error), std::wstring::npos) << "error: " << testing::PrintToString(result.error);
+            EXPECT_NE(result.error.find(c.error), std::wstring::npos)
+                << "error: " << testing::PrintToString(result.error);
             continue;
         }
         ASSERT_TRUE(result.Ok()) << testing::PrintToString(result.error);
@@ -69,7 +74,8 @@ TEST(Arguments, ParseTable)
         for (const OptionSpec& option : kOptions)
         {
             const auto expected = c.options.find(std::wstring(option.name));
-            EXPECT_EQ(result.arguments.Has(option.name), expected != c.options.end()) << testing::PrintToString(std::wstring(option.name));
+            EXPECT_EQ(result.arguments.Has(option.name), expected != c.options.end())
+                << testing::PrintToString(std::wstring(option.name));
             if (expected != c.options.end())
                 EXPECT_EQ(result.arguments.Value(option.name), expected->second);
             else

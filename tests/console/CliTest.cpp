@@ -39,14 +39,22 @@ const qsctl::CommandRegistrar kEcho{{.name = L"test-echo",
                                      .run = &RunEcho,
                                      .details = L"Details of echo.",
                                      .positionalsNameFiles = true}};
-const qsctl::CommandRegistrar kFail{{.name = L"test-fail", .summary = L"Fail", .options = kFailOptions, .run = &RunFail}};
+const qsctl::CommandRegistrar kFail{
+    {.name = L"test-fail", .summary = L"Fail", .options = kFailOptions, .run = &RunFail}};
 const qsctl::CommandRegistrar kThrow{{.name = L"test-throw", .summary = L"Throw", .run = &RunThrow}};
 
 constexpr qsctl::OptionSpec kManyOptions[] = {
-    {L"first-long-option", L"", L""}, {L"second-long-option", L"", L""}, {L"third-long-option", L"value", L""},
+    {L"first-long-option", L"", L""},
+    {L"second-long-option", L"", L""},
+    {L"third-long-option", L"value", L""},
     {L"fourth-long-option", L"", L""},
 };
-const qsctl::CommandRegistrar kMany{{.name = L"test-many", .summary = L"Many options", .usage = L"<a>", .options = kManyOptions, .maxPositional = 1, .run = &RunThrow}};
+const qsctl::CommandRegistrar kMany{{.name = L"test-many",
+                                     .summary = L"Many options",
+                                     .usage = L"<a>",
+                                     .options = kManyOptions,
+                                     .maxPositional = 1,
+                                     .run = &RunThrow}};
 
 struct CliCase
 {
@@ -66,19 +74,40 @@ TEST(Cli, DispatchTable)
         {"no command", {}, qsctl::kExitUsage, L"", L"commands:"},
         {"help lists every command", {L"help"}, qsctl::kExitSuccess, L"  test-echo   Echo an item\n", L""},
         {"--help is help", {L"--help"}, qsctl::kExitSuccess, L"  help  ", L""},
-        {"help of a command", {L"help", L"test-echo"}, qsctl::kExitSuccess, echoUsage + L"\n\nEcho an item.\n\nDetails of echo.\n", L""},
-        {"long option lists shorten the usage line", {L"help", L"test-many"}, qsctl::kExitSuccess,
-         L"usage: qsctl test-many <a> [options]\n", L""},
+        {"help of a command",
+         {L"help", L"test-echo"},
+         qsctl::kExitSuccess,
+         echoUsage + L"\n\nEcho an item.\n\nDetails of echo.\n",
+         L""},
+        {"long option lists shorten the usage line",
+         {L"help", L"test-many"},
+         qsctl::kExitSuccess,
+         L"usage: qsctl test-many <a> [options]\n",
+         L""},
         {"help of help", {L"help", L"help"}, qsctl::kExitSuccess, L"usage: qsctl help [command]", L""},
         {"help of an unknown command", {L"help", L"nope"}, qsctl::kExitUsage, L"", L"unknown command 'nope'"},
         {"unknown command", {L"nope"}, qsctl::kExitUsage, L"", L"qsctl: unknown command 'nope'"},
         {"runs the command", {L"test-echo", L"x", L"--out=y"}, qsctl::kExitSuccess, L"echo x to y\n", L""},
         {"--help after a command", {L"test-echo", L"--help"}, qsctl::kExitSuccess, L"  --out <file>  where to\n", L""},
-        {"usage error names the command", {L"test-echo"}, qsctl::kExitUsage, L"", L"qsctl test-echo: too few arguments\n" + echoUsage + L"\n"},
+        {"usage error names the command",
+         {L"test-echo"},
+         qsctl::kExitUsage,
+         L"",
+         L"qsctl test-echo: too few arguments\n" + echoUsage + L"\n"},
         {"bad option", {L"test-fail", L"--out=x"}, qsctl::kExitUsage, L"", L"qsctl test-fail: unknown option --out"},
-        {"exception becomes a failure", {L"test-throw"}, qsctl::kExitFailure, L"", L"qsctl test-throw: out of memory\n"},
-        {"failure names operation and code", {L"test-fail"}, qsctl::kExitFailure, L"", L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
-        {"failure as JSON too", {L"test-fail", L"--json"}, qsctl::kExitFailure,
+        {"exception becomes a failure",
+         {L"test-throw"},
+         qsctl::kExitFailure,
+         L"",
+         L"qsctl test-throw: out of memory\n"},
+        {"failure names operation and code",
+         {L"test-fail"},
+         qsctl::kExitFailure,
+         L"",
+         L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
+        {"failure as JSON too",
+         {L"test-fail", L"--json"},
+         qsctl::kExitFailure,
          L"{\"error\":{\"operation\":\"IFileOp::DeleteItem\",\"hresult\":\"0x80004001\",\"message\":\"",
          L"qsctl: IFileOp::DeleteItem failed: 0x80004001 "},
     };
@@ -92,15 +121,30 @@ TEST(Cli, UsageErrorsOfACommandLineWithJsonAreJsonToo)
                std::wstring(message) + L"\"}}\n";
     };
     const CliCase cases[] = {
-        {"too few arguments", {L"test-echo", L"--json"}, qsctl::kExitUsage, usageJson(L"too few arguments"),
+        {"too few arguments",
+         {L"test-echo", L"--json"},
+         qsctl::kExitUsage,
+         usageJson(L"too few arguments"),
          L"qsctl test-echo: too few arguments\nusage: qsctl test-echo"},
-        {"an unknown option before --json", {L"test-echo", L"--nope", L"--json", L"x"}, qsctl::kExitUsage,
-         usageJson(L"unknown option --nope"), L"qsctl test-echo: unknown option --nope\n"},
-        {"the command's own check", {L"test-echo", L"bad", L"--json"}, qsctl::kExitUsage,
-         usageJson(L"bad is no item"), L"qsctl test-echo: bad is no item\n"},
-        {"an unknown command", {L"nope", L"--json"}, qsctl::kExitUsage,
-         usageJson(L"unknown command 'nope'; 'qsctl help' lists the commands"), L"qsctl: unknown command 'nope'"},
-        {"--json after -- is an argument", {L"test-echo", L"--", L"x", L"--json"}, qsctl::kExitUsage, L"",
+        {"an unknown option before --json",
+         {L"test-echo", L"--nope", L"--json", L"x"},
+         qsctl::kExitUsage,
+         usageJson(L"unknown option --nope"),
+         L"qsctl test-echo: unknown option --nope\n"},
+        {"the command's own check",
+         {L"test-echo", L"bad", L"--json"},
+         qsctl::kExitUsage,
+         usageJson(L"bad is no item"),
+         L"qsctl test-echo: bad is no item\n"},
+        {"an unknown command",
+         {L"nope", L"--json"},
+         qsctl::kExitUsage,
+         usageJson(L"unknown command 'nope'; 'qsctl help' lists the commands"),
+         L"qsctl: unknown command 'nope'"},
+        {"--json after -- is an argument",
+         {L"test-echo", L"--", L"x", L"--json"},
+         qsctl::kExitUsage,
+         L"",
          L"unexpected argument '--json'"},
     };
     RunCases(cases);
@@ -108,8 +152,11 @@ TEST(Cli, UsageErrorsOfACommandLineWithJsonAreJsonToo)
 
 TEST(Cli, AFailedWriteOfTheOutputFailsTheCommandWithAMessage)
 {
-    const std::vector<std::wstring> cases[] = {{L"test-echo", L"x"}, {L"test-echo", L"x", L"--json"}, {L"help"},
-                                               {L"test-echo", L"--help"}, {L"test-fail", L"--json"}};
+    const std::vector<std::wstring> cases[] = {{L"test-echo", L"x"},
+                                               {L"test-echo", L"x", L"--json"},
+                                               {L"help"},
+                                               {L"test-echo", L"--help"},
+                                               {L"test-fail", L"--json"}};
     for (const std::vector<std::wstring>& args : cases)
     {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -78,8 +78,7 @@ TEST(NotificationDecoder, EveryCode)
          L"[2004] browser analysis step 25%: result 0x00000000, user S-1-5-21-7",
          LR"({"code":2004,"kind":"browser_step","pass":"analysis","percent":25,"result":0,"sid":"S-1-5-21-7"})"},
         {"2005", Bytes().U32(2005).U32(100).U32(5).Utf16(L"Done "),
-         Expect(2005, NotificationKind::Text, 100, 0.0, 0, 0, 0, L"Done "),
-         L"[2005] temp/recycle cleaner 100%: Done ",
+         Expect(2005, NotificationKind::Text, 100, 0.0, 0, 0, 0, L"Done "), L"[2005] temp/recycle cleaner 100%: Done ",
          LR"({"code":2005,"kind":"progress","tool":"temp/recycle cleaner","percent":100,"text":"Done "})"},
         {"2006", Bytes().U32(2006).U32(33).U32(0).Utf16(L""), Expect(2006, NotificationKind::Text, 33),
          L"[2006] shredder 33%: ", LR"({"code":2006,"kind":"progress","tool":"shredder","percent":33,"text":""})"},
@@ -142,7 +141,11 @@ TEST(NotificationDecoder, RejectsMalformedAndUnknownPayloads)
         const wchar_t* line;
         const wchar_t* json;
     } cases[] = {
-        {"empty", {}, DecodeStatus::Malformed, 0, L"[?] malformed payload of 0 bytes",
+        {"empty",
+         {},
+         DecodeStatus::Malformed,
+         0,
+         L"[?] malformed payload of 0 bytes",
          LR"({"error":"malformed","size":0})"},
         {"shorter than a code", Bytes().Raw({0xD0, 0x07, 0}), DecodeStatus::Malformed, 0,
          L"[?] malformed payload of 3 bytes", LR"({"error":"malformed","size":3})"},
@@ -152,13 +155,13 @@ TEST(NotificationDecoder, RejectsMalformedAndUnknownPayloads)
          L"[2000] malformed payload of 7 bytes", LR"({"code":2000,"error":"malformed","size":7})"},
         {"status with a byte left over", Bytes().U32(2000).U32(1).Raw({0}), DecodeStatus::Malformed, 2000,
          L"[2000] malformed payload of 9 bytes", LR"({"code":2000,"error":"malformed","size":9})"},
-        {"text longer than the payload", Bytes().U32(2006).U32(1).U32(3).Utf16(L"ab"), DecodeStatus::Malformed,
-         2006, L"[2006] malformed payload of 16 bytes", LR"({"code":2006,"error":"malformed","size":16})"},
+        {"text longer than the payload", Bytes().U32(2006).U32(1).U32(3).Utf16(L"ab"), DecodeStatus::Malformed, 2006,
+         L"[2006] malformed payload of 16 bytes", LR"({"code":2006,"error":"malformed","size":16})"},
         {"text of 0xFFFFFFFF code units", Bytes().U32(2005).U32(1).U32(0xFFFFFFFFu).Utf16(L"ab"),
          DecodeStatus::Malformed, 2005, L"[2005] malformed payload of 16 bytes",
          LR"({"code":2005,"error":"malformed","size":16})"},
-        {"odd byte after the text", Bytes().U32(2006).U32(1).U32(1).Utf16(L"a").Raw({0}), DecodeStatus::Malformed,
-         2006, L"[2006] malformed payload of 15 bytes", LR"({"code":2006,"error":"malformed","size":15})"},
+        {"odd byte after the text", Bytes().U32(2006).U32(1).U32(1).Utf16(L"a").Raw({0}), DecodeStatus::Malformed, 2006,
+         L"[2006] malformed payload of 15 bytes", LR"({"code":2006,"error":"malformed","size":15})"},
         {"2001 without its double", Bytes().U32(2001).U32(1).Utf16(L"a"), DecodeStatus::Malformed, 2001,
          L"[2001] malformed payload of 10 bytes", LR"({"code":2001,"error":"malformed","size":10})"},
         {"2003 without browser", Bytes().U32(2003).U32(1).U32(0).U32(1), DecodeStatus::Malformed, 2003,
@@ -222,8 +225,9 @@ TEST(NotificationFormat, TextsStayOnOneLineAndJsonStaysAscii)
     n.value = 50;
     n.text = L"a\"b\\c\r\nd\u00E9\U0001F600";
     EXPECT_EQ(qs::FormatNotificationLine(n), L"[2006] shredder 50%: a\"b\\c  d\u00E9\U0001F600");
-    EXPECT_EQ(Narrow(qs::FormatNotificationJson(n)),
-              R"({"code":2006,"kind":"progress","tool":"shredder","percent":50,"text":"a\"b\\c\u000d\u000ad\u00e9\ud83d\ude00"})");
+    EXPECT_EQ(
+        Narrow(qs::FormatNotificationJson(n)),
+        R"({"code":2006,"kind":"progress","tool":"shredder","percent":50,"text":"a\"b\\c\u000d\u000ad\u00e9\ud83d\ude00"})");
 }
 
 TEST(NotificationFormat, PercentagesWithoutJsonForm)
@@ -236,7 +240,8 @@ TEST(NotificationFormat, PercentagesWithoutJsonForm)
         n.kind = NotificationKind::SetProgress;
         n.percentage = percent;
         n.text = L"s";
-        EXPECT_EQ(Narrow(qs::FormatNotificationJson(n)), R"({"code":2102,"kind":"set_progress","set_id":"s","percent":null})");
+        EXPECT_EQ(Narrow(qs::FormatNotificationJson(n)),
+                  R"({"code":2102,"kind":"set_progress","set_id":"s","percent":null})");
     }
 }
 

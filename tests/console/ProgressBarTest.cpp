@@ -73,11 +73,8 @@ TEST(ProgressBar, ConsoleRedrawsOneLineInPlace)
         bar.Update(100, L"c");
     }
     const std::wstring expected = std::wstring(L"\r[....................]   0% a ") +
-                                  L"\r[##########..........]  50% b " +
-                                  L"\r" + Padded(L"warning", 30) + L"\n" +
-                                  L"\r[##########..........]  50% b " +
-                                  L"\r[####################] 100% c " +
-                                  L"\n";
+                                  L"\r[##########..........]  50% b " + L"\r" + Padded(L"warning", 30) + L"\n" +
+                                  L"\r[##########..........]  50% b " + L"\r[####################] 100% c " + L"\n";
     EXPECT_EQ(console.text, expected);
 }
 

@@ -63,7 +63,8 @@ protected:
 
     std::optional<std::string> Read(const std::wstring& name) const
     {
-        qs::UniqueFile file(::CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        qs::UniqueFile file(
+            ::CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!file)
             return std::nullopt;
         std::string bytes(1 << 16, '\0');
@@ -100,7 +101,8 @@ TEST_F(QsctlFileOp, CopyThenReadGivesTheSameBytes)
 
     run = RunQsctlProcess({L"read", Path(L"copy.bin"), L"--json"});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
-    EXPECT_EQ(run.out, "{\"path\":\"" + JsonPath(L"copy.bin") + "\",\"bytes\":13,\"base64\":\"" + kContentBase64 + "\"}\n");
+    EXPECT_EQ(run.out,
+              "{\"path\":\"" + JsonPath(L"copy.bin") + "\",\"bytes\":13,\"base64\":\"" + kContentBase64 + "\"}\n");
 }
 
 TEST_F(QsctlFileOp, ReadOfAnEmptyFileAndOfAMissingOne)
@@ -138,8 +140,8 @@ TEST_F(QsctlFileOp, CopyRefusesToOverwriteWhenAsked)
 
     run = RunQsctlProcess({L"copy", Path(L"a.bin"), Path(L"b.bin"), L"--json"});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
-    EXPECT_EQ(run.out, "{\"copied\":\"" + JsonPath(L"a.bin") + "\",\"to\":\"" + JsonPath(L"b.bin") +
-                           "\",\"overwrite\":true}\n");
+    EXPECT_EQ(run.out,
+              "{\"copied\":\"" + JsonPath(L"a.bin") + "\",\"to\":\"" + JsonPath(L"b.bin") + "\",\"overwrite\":true}\n");
     EXPECT_EQ(Read(L"b.bin"), kContent);
 }
 
@@ -184,7 +186,8 @@ TEST_F(QsctlFileOp, DeleteRemovesAFileButNotAFolder)
     ASSERT_TRUE(::CreateDirectoryW(Path(L"sub").c_str(), nullptr));
     run = RunQsctlProcess({L"delete", Path(L"sub")});
     EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_NE(run.err.find(Utf8(L"IFileOp::DeleteItem(" + Path(L"sub") + L") failed: 0x8007")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Utf8(L"IFileOp::DeleteItem(" + Path(L"sub") + L") failed: 0x8007")), std::string::npos)
+        << run.err;
     EXPECT_NE(::GetFileAttributesW(Path(L"sub").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -258,7 +261,8 @@ TEST_F(QsctlFileOp, LauncherUnixPathsBecomeWindowsPaths)
     const std::vector<std::wstring> launcher = {std::wstring(qsctl::kUnixPathsVariable) + L"=1"};
     QsctlRun run = RunQsctlProcess({L"read", UnixPath(L"a.bin"), L"--json"}, launcher);
     EXPECT_EQ(run.exitCode, 0u) << run.err;
-    EXPECT_EQ(run.out, "{\"path\":\"" + JsonPath(L"a.bin") + "\",\"bytes\":13,\"base64\":\"" + kContentBase64 + "\"}\n");
+    EXPECT_EQ(run.out,
+              "{\"path\":\"" + JsonPath(L"a.bin") + "\",\"bytes\":13,\"base64\":\"" + kContentBase64 + "\"}\n");
 
     run = RunQsctlProcess({L"copy", UnixPath(L"a.bin"), UnixPath(L"b.bin")}, launcher);
     EXPECT_EQ(run.exitCode, 0u) << run.err;

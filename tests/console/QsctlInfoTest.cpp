@@ -7,9 +7,9 @@ namespace
 {
 
 const char* const kProgIds[] = {
-    "QSState.QSMD5Browser.1",    "QSState.QSWebBrowserCleaner.1", "QSState.QSTempRecycleClean.1",
-    "QSState.QSFileShredder.1",  "QSState.QSFileBrowserEx.1",     "QSState.QSFileOp.1",
-    "QSState.QSFileSet.1",       "QSState.QSFileSpaceReports.1",
+    "QSState.QSMD5Browser.1",   "QSState.QSWebBrowserCleaner.1", "QSState.QSTempRecycleClean.1",
+    "QSState.QSFileShredder.1", "QSState.QSFileBrowserEx.1",     "QSState.QSFileOp.1",
+    "QSState.QSFileSet.1",      "QSState.QSFileSpaceReports.1",
 };
 
 TEST(QsctlInfo, ListsAndCreatesAllEightClasses)
@@ -52,7 +52,10 @@ TEST(QsctlInfo, UsageErrorsExitWithTwoAndTextReachesPipesAsUtf8)
     EXPECT_EQ(run.exitCode, 2u);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(Utf8(L"unknown command '" + name + L"'")), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("unknown command 'fr\xc3\xb6" "b-\xe6\x97\xa5'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("unknown command 'fr\xc3\xb6"
+                           "b-\xe6\x97\xa5'"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace

@@ -21,7 +21,11 @@ TEST(QsctlOutput, AFailedWriteOfTheOutputGivesExitOneAndAMessage)
     qs::test::TempFolder folder;
     const std::wstring file = folder.WriteFile(L"a.txt", "some bytes");
     const std::vector<std::wstring> cases[] = {
-        {L"info", L"--json"}, {L"info"}, {L"help"}, {L"read", file}, {L"read", file, L"--json"},
+        {L"info", L"--json"},
+        {L"info"},
+        {L"help"},
+        {L"read", file},
+        {L"read", file, L"--json"},
         {L"compression", file, L"--json"},
     };
     for (const std::vector<std::wstring>& args : cases)

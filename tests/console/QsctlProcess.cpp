@@ -86,9 +86,9 @@ bool FillInputPipe(qs::UniqueHandle& childEnd, const std::string& input)
         !::SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, 0))
         return false;
     DWORD written = 0;
-    return input.empty() || (::WriteFile(writeEnd.Get(), input.data(), static_cast<DWORD>(input.size()), &written,
-                                         nullptr) &&
-                             written == input.size());
+    return input.empty() ||
+           (::WriteFile(writeEnd.Get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr) &&
+            written == input.size());
 }
 
 // Runs program with its outputs on pipes; a program still running after a minute is ended.
@@ -113,10 +113,9 @@ QsctlRun RunChild(const std::wstring& program, std::wstring commandLine,
     startup.hStdInput = handles.input ? handles.input : in.Get();
     PROCESS_INFORMATION process{};
     std::wstring environment = EnvironmentBlock(extraEnvironment);
-    const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                          handles.currentFolder.empty() ? nullptr : handles.currentFolder.c_str(),
-                                          &startup, &process);
+    const BOOL started = ::CreateProcessW(
+        program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+        handles.currentFolder.empty() ? nullptr : handles.currentFolder.c_str(), &startup, &process);
     const DWORD startError = ::GetLastError();
     out.write.Reset();
     err.write.Reset();

@@ -86,9 +86,8 @@ TEST_F(QsctlSetup, CheckReportsBothKeysMissingAndChangesNothing)
     for (const bool json : {false, true})
     {
         SCOPED_TRACE(json ? "--json" : "text");
-        const QsctlRun run =
-            RunQsctlProcess(json ? std::vector<std::wstring>{L"setup", L"--check", L"--json"}
-                                 : std::vector<std::wstring>{L"setup", L"--check"});
+        const QsctlRun run = RunQsctlProcess(json ? std::vector<std::wstring>{L"setup", L"--check", L"--json"}
+                                                  : std::vector<std::wstring>{L"setup", L"--check"});
         EXPECT_EQ(run.exitCode, 1u) << run.err;
         EXPECT_EQ(run.err, "");
         if (json)

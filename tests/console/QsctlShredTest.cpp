@@ -13,7 +13,7 @@ using qs::test::FileExists;
 
 class QsctlShred : public testing::Test
 {
-  protected:
+protected:
     std::wstring Write(const std::wstring& name, std::size_t size)
     {
         return m_folder.WriteFile(name, std::string(size, 'x'));
@@ -26,10 +26,7 @@ class QsctlShred : public testing::Test
 // A Windows path as a JSON string literal: backslashes doubled.
 std::string JsonPath(const std::wstring& path) { return "\"" + JsonPathText(path) + "\""; }
 
-bool Contains(const std::string& text, const std::wstring& part)
-{
-    return text.find(Utf8(part)) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::wstring& part) { return text.find(Utf8(part)) != std::string::npos; }
 
 TEST_F(QsctlShred, ShredsTheFilesAndReportsTheMissingOneWithAFailingExitCode)
 {
@@ -64,17 +61,18 @@ TEST(QsctlShredLinks, WarnsAboutLinksAndFilesWithOtherNamesAndLeavesThemInPlace)
     const QsctlRun run = RunQsctlProcess({L"shred", L"--yes", link, secondName, plain});
 
     EXPECT_EQ(run.exitCode, 1u) << run.err;
-    EXPECT_TRUE(Contains(run.err, L"qsctl shred: warning: " + link + L" is a link: shredding it would destroy the "
-                                  L"file it points to; it will be left in place\n"))
+    EXPECT_TRUE(Contains(run.err, L"qsctl shred: warning: " + link +
+                                      L" is a link: shredding it would destroy the "
+                                      L"file it points to; it will be left in place\n"))
         << run.err;
     EXPECT_TRUE(Contains(run.err, L"qsctl shred: warning: " + secondName + L" is one of several names of the file"))
         << run.err;
     EXPECT_TRUE(Contains(run.out, link + L" (0.0 KB): a link: shredding it would destroy the file it points to \u2014 "
-                                  L"left in place (0x800702A9)\n"))
+                                         L"left in place (0x800702A9)\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, secondName + L" (0.0 KB): one of several names of the file (hard links): "
-                                        L"shredding it would destroy the others' content \u2014 left in place "
-                                        L"(0x80070476)\n"))
+                                               L"shredding it would destroy the others' content \u2014 left in place "
+                                               L"(0x80070476)\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, L"Shredded 1 of 3 files")) << run.out;
     EXPECT_EQ(qs::test::ReadFileBytes(canary), canaryBytes);
@@ -145,11 +143,8 @@ TEST_F(QsctlShred, AtATerminalTheAnswerDecidesAndEndOfInputIsNo)
         std::string keys;
         DWORD exitCode;
     } cases[] = {
-        {"y and Enter", "y\r", 0},
-        {"n and Enter", "n\r", 1},
-        {"Enter alone", "\r", 1},
-        {"Ctrl+D", "\x04", 1},
-        {"y, then Ctrl+D", "y\x04", 1},
+        {"y and Enter", "y\r", 0}, {"n and Enter", "n\r", 1},      {"Enter alone", "\r", 1},
+        {"Ctrl+D", "\x04", 1},     {"y, then Ctrl+D", "y\x04", 1},
     };
     for (const auto& c : cases)
     {

@@ -89,7 +89,8 @@ TEST_F(QsctlUnixNames, RelativeNamesAreExactToo)
     const std::wstring x = m_folder.WriteFile(L"x", canary);
     WriteExact(L"x.", "the file named");
 
-    const QsctlRun run = RunQsctlProcess({L"delete", L"x."}, kLauncher, std::nullopt, {.currentFolder = m_folder.Path()});
+    const QsctlRun run =
+        RunQsctlProcess({L"delete", L"x."}, kLauncher, std::nullopt, {.currentFolder = m_folder.Path()});
 
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(run.out, Utf8(L"Deleted \\\\?\\" + (m_folder / L"x.") + L"\n"));
@@ -101,9 +102,9 @@ TEST_F(QsctlUnixNames, RelativeNamesAreExactToo)
 TEST_F(QsctlUnixNames, ABackslashInANameIsRefused)
 {
     ASSERT_TRUE(m_folder.RunUnix(L"mkdir a && printf 'a/b canary' > a/b && printf 'a-backslash-b' > 'a\\b'"));
-    for (const std::vector<std::wstring>& args :
-         {std::vector<std::wstring>{L"delete", Unix(L"a\\b")}, std::vector<std::wstring>{L"shred", L"--yes", Unix(L"a\\b")},
-          std::vector<std::wstring>{L"copy", Unix(L"a\\b"), Unix(L"copy")}})
+    for (const std::vector<std::wstring>& args : {std::vector<std::wstring>{L"delete", Unix(L"a\\b")},
+                                                  std::vector<std::wstring>{L"shred", L"--yes", Unix(L"a\\b")},
+                                                  std::vector<std::wstring>{L"copy", Unix(L"a\\b"), Unix(L"copy")}})
     {
         SCOPED_TRACE(Utf8(args[0]));
         const QsctlRun run = RunQsctlProcess(args, kLauncher, std::nullopt, {.currentFolder = m_folder.Path()});

@@ -75,14 +75,15 @@ TEST(QsctlWatch, PrintsEveryNotificationAsItArrives)
                 "[2006] shredder 33%: file C:\\L\xc3\xb6schen.txt processed\n"
                 "[2102] report set {set}: progress 0.10%\n"
                 "[?] malformed payload of 3 bytes\n"},
-        {true, R"({"code":2000,"kind":"status","value":13,"tool":"shredder","event":"shredding started"})"
-               "\n"
-               R"({"code":2006,"kind":"progress","tool":"shredder","percent":33,"text":"file C:\\L\u00f6schen.txt processed"})"
-               "\n"
-               R"({"code":2102,"kind":"set_progress","set_id":"{set}","percent":0.1})"
-               "\n"
-               R"({"error":"malformed","size":3})"
-               "\n"},
+        {true,
+         R"({"code":2000,"kind":"status","value":13,"tool":"shredder","event":"shredding started"})"
+         "\n"
+         R"({"code":2006,"kind":"progress","tool":"shredder","percent":33,"text":"file C:\\L\u00f6schen.txt processed"})"
+         "\n"
+         R"({"code":2102,"kind":"set_progress","set_id":"{set}","percent":0.1})"
+         "\n"
+         R"({"error":"malformed","size":3})"
+         "\n"},
     };
     for (const Case& c : cases)
     {

@@ -101,8 +101,7 @@ TEST(RunReceiver, HandsOverEachMessageInOrderUntilTheFollowerIsDoneThenUnsubscri
 
         Recorder recorder;
         EXPECT_EQ(receiver.Follow(recorder, nullptr, kLongPollMs), S_OK);
-        EXPECT_EQ(recorder.received,
-                  (std::vector<std::wstring>{L"2000 13", L"2006 50", L"undecoded 3", L"2000 15"}));
+        EXPECT_EQ(recorder.received, (std::vector<std::wstring>{L"2000 13", L"2006 50", L"undecoded 3", L"2000 15"}));
         EXPECT_EQ(recorder.overQuestions, 0) << "the end arrived, so no quiet interval passed";
         EXPECT_EQ(tool.list.Count(), 1u);
     }

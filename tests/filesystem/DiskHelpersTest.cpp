@@ -42,7 +42,7 @@ struct Disk
 class DiskScene
 {
 public:
-    std::vector<DWORD> extents;  // the disk number of each extent of the volume
+    std::vector<DWORD> extents; // the disk number of each extent of the volume
     Overflow overflow = Overflow::MoreData;
     bool zeroFilled = false;     // answers a full buffer of zeros, as the test prefix does
     bool answersNothing = false; // succeeds without returning a byte
@@ -181,9 +181,15 @@ TEST(VolumeDiskNumbers, GrowTheAnswerUntilEveryExtentFits)
     const Case cases[] = {
         {"one extent fits the first answer", {2}, Overflow::MoreData, {2}, {ExtentsCall(32)}},
         {"three extents, more data", {3, 1, 3}, Overflow::MoreData, {1, 3}, {ExtentsCall(32), ExtentsCall(128)}},
-        {"three extents, insufficient buffer", {3, 1, 3}, Overflow::InsufficientBuffer, {1, 3},
+        {"three extents, insufficient buffer",
+         {3, 1, 3},
+         Overflow::InsufficientBuffer,
+         {1, 3},
          {ExtentsCall(32), ExtentsCall(128)}},
-        {"six extents grow twice", {0, 1, 2, 3, 4, 5}, Overflow::MoreData, {0, 1, 2, 3, 4, 5},
+        {"six extents grow twice",
+         {0, 1, 2, 3, 4, 5},
+         Overflow::MoreData,
+         {0, 1, 2, 3, 4, 5},
          {ExtentsCall(32), ExtentsCall(128), ExtentsCall(224)}},
     };
     for (const Case& c : cases)
@@ -334,7 +340,9 @@ TEST(SolidState, TheFirstDiskInAscendingOrderWithoutRotationDecides)
         Strings expectedOpens;
     };
     const std::string volumeC = "open \\\\.\\C: c0000000 3 80";
-    const auto identifyOpen = [](int disk) { return "open \\\\.\\PhysicalDrive" + std::to_string(disk) + " c0000000 3 0"; };
+    const auto identifyOpen = [](int disk) {
+        return "open \\\\.\\PhysicalDrive" + std::to_string(disk) + " c0000000 3 0";
+    };
     const Disk rotating = {IdentifyData(7200), Geometry()};
     const Disk solid = {IdentifyData(1), Geometry()};
     const Disk silent = {std::nullopt, Geometry()};
@@ -342,11 +350,19 @@ TEST(SolidState, TheFirstDiskInAscendingOrderWithoutRotationDecides)
         {"letter", L"c", {0}, {{0, solid}}, true, {volumeC, identifyOpen(0)}},
         {"letter and colon", L"c:", {0}, {{0, solid}}, true, {volumeC, identifyOpen(0)}},
         {"root", L"C:\\", {0}, {{0, solid}}, true, {volumeC, identifyOpen(0)}},
-        {"volume device path", L"\\\\.\\D:", {4}, {{4, solid}}, true,
+        {"volume device path",
+         L"\\\\.\\D:",
+         {4},
+         {{4, solid}},
+         true,
          {"open \\\\.\\D: c0000000 3 80", identifyOpen(4)}},
         {"rotating disk", L"C:\\", {0}, {{0, rotating}}, false, {volumeC, identifyOpen(0)}},
-        {"several disks, the solid one found in ascending order", L"C:\\", {2, 0, 1},
-         {{0, rotating}, {1, solid}, {2, solid}}, true, {volumeC, identifyOpen(0), identifyOpen(1)}},
+        {"several disks, the solid one found in ascending order",
+         L"C:\\",
+         {2, 0, 1},
+         {{0, rotating}, {1, solid}, {2, solid}},
+         true,
+         {volumeC, identifyOpen(0), identifyOpen(1)}},
         {"disk that refuses identify never counts", L"C:\\", {0}, {{0, silent}}, false, {volumeC, identifyOpen(0)}},
         {"no disk under the volume", L"C:\\", {}, {}, false, {volumeC}},
         {"empty drive", L"", {0}, {{0, solid}}, false, {}},

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "FileSystemTestSupport.h"
 #include "QSFramework/com/Handles.h"
+#include "RecordingFileSystem.h"
 #include "filesystem/SecureOverwrite.h"
 #include "filesystem/VolumeHelpers.h"
-#include "FileSystemTestSupport.h"
-#include "RecordingFileSystem.h"
 
 namespace
 {
@@ -96,12 +96,7 @@ TEST_F(SecureOverwrite, ShredFileWritesEachPassInWholeBlocksThenTheRestAndDelete
         std::vector<DWORD> writesPerPass;
     };
     const Case cases[] = {
-        {2500, {1024, 1024, 452}},
-        {0, {}},
-        {1, {1}},
-        {1023, {1023}},
-        {1024, {1024}},
-        {3072, {1024, 1024, 1024}},
+        {2500, {1024, 1024, 452}},     {0, {}}, {1, {1}}, {1023, {1023}}, {1024, {1024}}, {3072, {1024, 1024, 1024}},
         {3073, {1024, 1024, 1024, 1}},
     };
     for (const Case& c : cases)
@@ -224,7 +219,7 @@ TEST_F(SecureOverwrite, AFailedOverwriteIsReportedAndTheFileIsDeletedAnyway)
     {
         const char* name;
         int failingWrite;
-        DWORD error;       // the write fails with it; ERROR_SUCCESS: it reports writtenBytes instead
+        DWORD error; // the write fails with it; ERROR_SUCCESS: it reports writtenBytes instead
         DWORD writtenBytes;
         HRESULT expected;
     };
@@ -357,8 +352,8 @@ TEST_F(SecureOverwrite, EachPassOverARangeWritesItsByteInBlocks)
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), S_OK);
 
     const std::vector<std::string> expected = {
-        "query 0+65536", "move 30000", WriteEvent(1024, 0x63), WriteEvent(976, 0x63),
-        "query 0+65536", "move 30000", WriteEvent(1024, 0x9C), WriteEvent(976, 0x9C),
+        "query 0+65536", "move 30000", WriteEvent(1024, 0x63),     WriteEvent(976, 0x63),
+        "query 0+65536", "move 30000", WriteEvent(1024, 0x9C),     WriteEvent(976, 0x9C),
         "query 0+65536", "move 30000", WriteEvent(1024, kPattern), WriteEvent(976, kPattern),
         "flush",
     };
@@ -501,8 +496,9 @@ TEST_F(CompressedOverwrite, AFailingRewriteEndsTheOverwriteWithItsError)
 
     EXPECT_EQ(qs::ShredFile(path.c_str(), m_io, m_io), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
 
-    EXPECT_EQ(EventsStartingWith(m_io.events, "write"),
-              (std::vector<std::string>{"write 1024 mixed", "write 1024 mixed", "write 952 mixed", "write 1024 mixed"}));
+    EXPECT_EQ(
+        EventsStartingWith(m_io.events, "write"),
+        (std::vector<std::string>{"write 1024 mixed", "write 1024 mixed", "write 952 mixed", "write 1024 mixed"}));
     EXPECT_TRUE(EventsStartingWith(m_io.events, "flush").empty());
     EXPECT_FALSE(FileExists(path));
 }

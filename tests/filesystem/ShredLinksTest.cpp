@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "filesystem/LinkCheck.h"
-#include "filesystem/SecureOverwrite.h"
 #include "FileSystemTestSupport.h"
 #include "RecordingFileSystem.h"
+#include "filesystem/LinkCheck.h"
+#include "filesystem/SecureOverwrite.h"
 
 namespace
 {
@@ -85,8 +85,7 @@ TEST_F(ShredLinks, LinksAndFilesWithOtherNamesAreRefusedAndEveryFileStays)
         {"a link by absolute path", L"absolute.txt", m_canary, false, false, qs::kErrorPathIsLink},
         {"a link named as its target with a dot added", L"canary.txt.", L"canary.txt", false, true,
          qs::kErrorPathIsLink},
-        {"a link named as its target in other case", L"CANARY.txt", L"canary.txt", false, false,
-         qs::kErrorPathIsLink},
+        {"a link named as its target in other case", L"CANARY.txt", L"canary.txt", false, false, qs::kErrorPathIsLink},
         {"a second name of the file", L"second-name.txt", L"", true, false, qs::kErrorFileHasOtherNames},
     };
     for (const Case& c : cases)

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FakeVolumes.h"
-#include "QSFramework/com/Handles.h"
 #include "FileSystemTestSupport.h"
+#include "QSFramework/com/Handles.h"
 #include "filesystem/VolumeHelpers.h"
 
 namespace
@@ -80,33 +80,152 @@ TEST(VolumeClusterInfo, ComesFromNtfsVolumeDataOrFallsBackToTheFreeSpaceFigures)
     const FreeSpace saturated = {8, 512, 0xFFFFFFFF, 0xFFFFFFFF};
     const FreeSpaceEx huge = {4096ULL * 3000000000ULL, 4096ULL * 5000000000ULL};
     const Case cases[] = {
-        {"NTFS answers with its volume data", L"C:\\", 6, 1, L"NTFS", true, NtfsAnswer{4096, 512, 1000, 5000},
-         plain, {}, 0, {8, 512, 1000, 5000}, {"volume-info C:\\ 261", openC, ntfsC}},
-        {"NTFS volume data beyond 32 bits", L"C:\\", 10, 0, L"ntfs", true,
-         NtfsAnswer{65536, 4096, 0x123456789LL, 0x223456789LL}, plain, {}, 0, {16, 4096, 0x123456789ULL, 0x223456789ULL},
+        {"NTFS answers with its volume data",
+         L"C:\\",
+         6,
+         1,
+         L"NTFS",
+         true,
+         NtfsAnswer{4096, 512, 1000, 5000},
+         plain,
+         {},
+         0,
+         {8, 512, 1000, 5000},
          {"volume-info C:\\ 261", openC, ntfsC}},
-        {"version 5.1 is not 5.0", L"C:\\", 5, 1, L"NTFS", true, NtfsAnswer{4096, 512, 1000, 5000}, plain, {}, 0,
-         {8, 512, 1000, 5000}, {"volume-info C:\\ 261", openC, ntfsC}},
-        {"CsvFS on a volume name path opens the volume device", kVolumeName, 6, 1, L"CsvFS", true,
-         NtfsAnswer{4096, 512, 7, 9}, plain, {}, 0, {8, 512, 7, 9},
-         {"volume-info " + qs::test::Narrow(kVolumeName) + " 261", std::string("open ") + kVolumeDevice + " 80000000 3 0",
+        {"NTFS volume data beyond 32 bits",
+         L"C:\\",
+         10,
+         0,
+         L"ntfs",
+         true,
+         NtfsAnswer{65536, 4096, 0x123456789LL, 0x223456789LL},
+         plain,
+         {},
+         0,
+         {16, 4096, 0x123456789ULL, 0x223456789ULL},
+         {"volume-info C:\\ 261", openC, ntfsC}},
+        {"version 5.1 is not 5.0",
+         L"C:\\",
+         5,
+         1,
+         L"NTFS",
+         true,
+         NtfsAnswer{4096, 512, 1000, 5000},
+         plain,
+         {},
+         0,
+         {8, 512, 1000, 5000},
+         {"volume-info C:\\ 261", openC, ntfsC}},
+        {"CsvFS on a volume name path opens the volume device",
+         kVolumeName,
+         6,
+         1,
+         L"CsvFS",
+         true,
+         NtfsAnswer{4096, 512, 7, 9},
+         plain,
+         {},
+         0,
+         {8, 512, 7, 9},
+         {"volume-info " + qs::test::Narrow(kVolumeName) + " 261",
+          std::string("open ") + kVolumeDevice + " 80000000 3 0",
           std::string("control ") + kVolumeDevice + " 90064 0 96"}},
-        {"NTFS volume data refused, as in the test prefix", L"C:\\", 6, 1, L"NTFS", true, std::nullopt, plain, {}, 0,
-         {8, 512, 111, 222}, {"volume-info C:\\ 261", openC, ntfsC, "free-space C:\\"}},
-        {"NTFS volume data without a sector size", L"C:\\", 6, 1, L"NTFS", true, NtfsAnswer{4096, 0, 1, 2}, plain, {}, 0,
-         {8, 512, 111, 222}, {"volume-info C:\\ 261", openC, ntfsC, "free-space C:\\"}},
-        {"volume device cannot be opened", L"C:\\", 6, 1, L"NTFS", false, std::nullopt, plain, {}, 0,
-         {8, 512, 111, 222}, {"volume-info C:\\ 261", openC, "free-space C:\\"}},
-        {"FAT32 asks only the free-space figures", L"E:\\", 6, 1, L"FAT32", true, std::nullopt, plain, {}, 0,
-         {8, 512, 111, 222}, {"volume-info E:\\ 261", "free-space E:\\"}},
-        {"unreadable volume information", L"E:\\", 6, 1, std::nullopt, true, std::nullopt, plain, {}, 0,
-         {8, 512, 111, 222}, {"volume-info E:\\ 261", "free-space E:\\"}},
-        {"saturated cluster count goes to the byte totals", L"C:\\", 6, 1, L"ReFS", true, std::nullopt, saturated, huge,
-         0, {8, 512, 3000000000ULL, 5000000000ULL}, {"volume-info C:\\ 261", "free-space C:\\", "free-space-ex C:\\"}},
-        {"one cluster short of saturation stands", L"C:\\", 6, 1, L"ReFS", true, std::nullopt,
-         FreeSpace{8, 512, 5, 0xFFFFFFFE}, huge, 0, {8, 512, 5, 0xFFFFFFFE}, {"volume-info C:\\ 261", "free-space C:\\"}},
-        {"version 5.0 asks only the free-space figures", L"C:\\", 5, 0, L"NTFS", true, NtfsAnswer{4096, 512, 1, 2},
-         saturated, huge, 0, {8, 512, 0xFFFFFFFF, 0xFFFFFFFF}, {"free-space C:\\"}},
+        {"NTFS volume data refused, as in the test prefix",
+         L"C:\\",
+         6,
+         1,
+         L"NTFS",
+         true,
+         std::nullopt,
+         plain,
+         {},
+         0,
+         {8, 512, 111, 222},
+         {"volume-info C:\\ 261", openC, ntfsC, "free-space C:\\"}},
+        {"NTFS volume data without a sector size",
+         L"C:\\",
+         6,
+         1,
+         L"NTFS",
+         true,
+         NtfsAnswer{4096, 0, 1, 2},
+         plain,
+         {},
+         0,
+         {8, 512, 111, 222},
+         {"volume-info C:\\ 261", openC, ntfsC, "free-space C:\\"}},
+        {"volume device cannot be opened",
+         L"C:\\",
+         6,
+         1,
+         L"NTFS",
+         false,
+         std::nullopt,
+         plain,
+         {},
+         0,
+         {8, 512, 111, 222},
+         {"volume-info C:\\ 261", openC, "free-space C:\\"}},
+        {"FAT32 asks only the free-space figures",
+         L"E:\\",
+         6,
+         1,
+         L"FAT32",
+         true,
+         std::nullopt,
+         plain,
+         {},
+         0,
+         {8, 512, 111, 222},
+         {"volume-info E:\\ 261", "free-space E:\\"}},
+        {"unreadable volume information",
+         L"E:\\",
+         6,
+         1,
+         std::nullopt,
+         true,
+         std::nullopt,
+         plain,
+         {},
+         0,
+         {8, 512, 111, 222},
+         {"volume-info E:\\ 261", "free-space E:\\"}},
+        {"saturated cluster count goes to the byte totals",
+         L"C:\\",
+         6,
+         1,
+         L"ReFS",
+         true,
+         std::nullopt,
+         saturated,
+         huge,
+         0,
+         {8, 512, 3000000000ULL, 5000000000ULL},
+         {"volume-info C:\\ 261", "free-space C:\\", "free-space-ex C:\\"}},
+        {"one cluster short of saturation stands",
+         L"C:\\",
+         6,
+         1,
+         L"ReFS",
+         true,
+         std::nullopt,
+         FreeSpace{8, 512, 5, 0xFFFFFFFE},
+         huge,
+         0,
+         {8, 512, 5, 0xFFFFFFFE},
+         {"volume-info C:\\ 261", "free-space C:\\"}},
+        {"version 5.0 asks only the free-space figures",
+         L"C:\\",
+         5,
+         0,
+         L"NTFS",
+         true,
+         NtfsAnswer{4096, 512, 1, 2},
+         saturated,
+         huge,
+         0,
+         {8, 512, 0xFFFFFFFF, 0xFFFFFFFF},
+         {"free-space C:\\"}},
     };
     for (const Case& c : cases)
     {
@@ -126,9 +245,9 @@ TEST(VolumeClusterInfo, ComesFromNtfsVolumeDataOrFallsBackToTheFreeSpaceFigures)
         DWORD bytesPerSector = 0;
         ULONGLONG freeClusters = 0;
         ULONGLONG totalClusters = 0;
-        EXPECT_EQ(qs::GetVolumeClusterInfo(c.root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters,
-                                           api),
-                  c.expectedError);
+        EXPECT_EQ(
+            qs::GetVolumeClusterInfo(c.root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters, api),
+            c.expectedError);
 
         EXPECT_EQ(sectorsPerCluster, c.expected.sectorsPerCluster);
         EXPECT_EQ(bytesPerSector, c.expected.bytesPerSector);
@@ -166,9 +285,9 @@ TEST(VolumeClusterInfo, AFailedQueryReturnsItsErrorAndLeavesTheOutputs)
         DWORD bytesPerSector = 77;
         ULONGLONG freeClusters = 77;
         ULONGLONG totalClusters = 77;
-        EXPECT_EQ(qs::GetVolumeClusterInfo(L"C:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters,
-                                           api),
-                  c.expected);
+        EXPECT_EQ(
+            qs::GetVolumeClusterInfo(L"C:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters, api),
+            c.expected);
         EXPECT_EQ(sectorsPerCluster, 77u);
         EXPECT_EQ(bytesPerSector, 77u);
         EXPECT_EQ(freeClusters, 77u);
@@ -199,13 +318,29 @@ TEST(ClusterSize, IsAskedOfTheVolumeThatHoldsThePath)
         Strings expectedCalls;
     };
     const Case cases[] = {
-        {"found", L"D:\\mount\\", FakeVolumes::FreeSpace{8, 512, 1, 2}, S_OK, 4096,
+        {"found",
+         L"D:\\mount\\",
+         FakeVolumes::FreeSpace{8, 512, 1, 2},
+         S_OK,
+         4096,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\mount\\"}},
-        {"large clusters", L"D:\\", FakeVolumes::FreeSpace{128, 4096, 1, 2}, S_OK, 524288,
+        {"large clusters",
+         L"D:\\",
+         FakeVolumes::FreeSpace{128, 4096, 1, 2},
+         S_OK,
+         524288,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\"}},
-        {"volume of the path not found", std::nullopt, FakeVolumes::FreeSpace{8, 512, 1, 2}, E_FAIL, 0,
+        {"volume of the path not found",
+         std::nullopt,
+         FakeVolumes::FreeSpace{8, 512, 1, 2},
+         E_FAIL,
+         0,
          {"volume-path D:\\mount\\dir\\file.txt 260"}},
-        {"free-space figures unreadable", L"D:\\mount\\", std::nullopt, HRESULT_FROM_WIN32(ERROR_NOT_READY), 0,
+        {"free-space figures unreadable",
+         L"D:\\mount\\",
+         std::nullopt,
+         HRESULT_FROM_WIN32(ERROR_NOT_READY),
+         0,
          {"volume-path D:\\mount\\dir\\file.txt 260", "free-space D:\\mount\\"}},
     };
     for (const Case& c : cases)
@@ -284,8 +419,7 @@ TEST(VolumeFacts, FreeBytesAreComputedWithoutOverflow)
     };
     const Case cases[] = {
         {"small", FakeVolumes::FreeSpace{8, 512, 1000, 2000}, 4096000.0},
-        {"beyond 32 bits", FakeVolumes::FreeSpace{128, 4096, 0xFFFFFFFF, 0xFFFFFFFF},
-         4294967295.0 * 524288.0},
+        {"beyond 32 bits", FakeVolumes::FreeSpace{128, 4096, 0xFFFFFFFF, 0xFFFFFFFF}, 4294967295.0 * 524288.0},
         {"unreadable", std::nullopt, 0.0},
     };
     for (const Case& c : cases)
@@ -343,9 +477,9 @@ TEST(SystemVolumes, TheSystemDriveIsASupportedVolumeWithClusters)
     DWORD infoSectorsPerCluster = 0;
     DWORD infoBytesPerSector = 0;
     ULONGLONG infoTotalClusters = 0;
-    EXPECT_EQ(qs::GetVolumeClusterInfo(L"C:\\", &infoSectorsPerCluster, &infoBytesPerSector, nullptr,
-                                       &infoTotalClusters),
-              0u);
+    EXPECT_EQ(
+        qs::GetVolumeClusterInfo(L"C:\\", &infoSectorsPerCluster, &infoBytesPerSector, nullptr, &infoTotalClusters),
+        0u);
     EXPECT_EQ(infoSectorsPerCluster * infoBytesPerSector, clusterSize);
     EXPECT_GT(infoTotalClusters, 0u);
 

@@ -47,10 +47,7 @@ TEST(FormatSize, ShowsOneDecimalInTheLargestUnitTheCountExceeds)
     }
 }
 
-TEST(FormatSize, ACountTooLongForTheTextGivesNoText)
-{
-    EXPECT_EQ(qs::FormatSize(1e300), L"");
-}
+TEST(FormatSize, ACountTooLongForTheTextGivesNoText) { EXPECT_EQ(qs::FormatSize(1e300), L""); }
 
 TEST(FileSystemNames, KindSupportAndNtfsOrCsvFs)
 {
@@ -141,10 +138,15 @@ TEST(IdentifyStrings, AreReadHighByteFirstAndTrimmed)
         {"serial with leading and trailing spaces", 10, 10, "    S 12NNAX1G3254  ", L"S21NNXAG12345"},
         {"firmware filling its words", 23, 4, "ME0TB2Q6", L"EMT02B6Q"},
         {"tabs and line ends around the text", 27, 20,
-         "\x0D\x09W\x0A" "CDW 1DE0EZ\x0D" "X \x0A                      ", L"WDC WD10EZEX"},
+         "\x0D\x09W\x0A"
+         "CDW 1DE0EZ\x0D"
+         "X \x0A                      ",
+         L"WDC WD10EZEX"},
         {"text ends at the first NUL", 27, 20, std::string("TS0100\0\0Jxnk", 12), L"ST1000"},
         {"odd number of characters", 23, 4, "BA C    ", L"ABC"},
-        {"one character per byte", 27, 20, "aC\xE9" "fD si k                              ",
+        {"one character per byte", 27, 20,
+         "aC\xE9"
+         "fD si k                              ",
          L"Caf\u00E9 Disk"},
         {"no data", 27, 20, std::string(40, '\0'), L""},
         {"only spaces", 10, 10, std::string(20, ' '), L""},
@@ -174,7 +176,7 @@ TEST(IdentifyWords, MajorVersionIsTheHighestSetBitFromFifteenDownToOne)
         DWORD expected;
     };
     const Case cases[] = {
-        {0x0000, 1}, {0x0001, 1}, {0x0002, 1}, {0x0004, 2},  {0x01F0, 8},
+        {0x0000, 1}, {0x0001, 1},  {0x0002, 1},  {0x0004, 2},  {0x01F0, 8},
         {0x03FE, 9}, {0x0FF0, 11}, {0x7000, 14}, {0x8000, 15}, {0xFFFF, 15},
     };
     for (const Case& c : cases)

@@ -62,8 +62,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dll.Loaded()) << "cannot load " << qstest::Narrow(m_dll.Path()) << ", error "
-                                    << ::GetLastError();
+        ASSERT_TRUE(m_dll.Loaded()) << "cannot load " << qstest::Narrow(m_dll.Path()) << ", error " << ::GetLastError();
         ASSERT_NE(m_dll.DllGetClassObject, nullptr);
         ASSERT_NE(m_dll.DllCanUnloadNow, nullptr);
     }

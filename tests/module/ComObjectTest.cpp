@@ -21,8 +21,8 @@ namespace
 {
 
 using qs::com_ptr;
-using qstest::ClassCase;
 using qstest::CaseNamed;
+using qstest::ClassCase;
 using qstest::ClassCases;
 using qstest::Describe;
 using qstest::GuidFromText;
@@ -250,13 +250,13 @@ TEST_P(ComObjectSafety, SetChangesOnlyTheMaskedOptions)
         HRESULT expected;
         DWORD after;
     } steps[] = {
-        {4, 4, E_FAIL, 0},          // a bit the object does not support
-        {7, 1, E_FAIL, 0},          // ... even among supported ones
+        {4, 4, E_FAIL, 0}, // a bit the object does not support
+        {7, 1, E_FAIL, 0}, // ... even among supported ones
         {3, 1, S_OK, 1},
-        {3, 1, S_OK, 1},            // unchanged
-        {2, 3, S_OK, 3},            // only the masked bit is taken
+        {3, 1, S_OK, 1}, // unchanged
+        {2, 3, S_OK, 3}, // only the masked bit is taken
         {1, 0, S_OK, 2},
-        {0, 3, S_OK, 2},            // an empty mask changes nothing
+        {0, 3, S_OK, 2}, // an empty mask changes nothing
         {0x80000000, 0, E_FAIL, 2},
         {3, 0, S_OK, 0},
     };
@@ -264,9 +264,9 @@ TEST_P(ComObjectSafety, SetChangesOnlyTheMaskedOptions)
     {
         SCOPED_TRACE(testing::Message() << "step " << step << ": mask " << steps[step].mask << ", enabled "
                                         << steps[step].enabled);
-        EXPECT_EQ(m_safety->SetInterfaceSafetyOptions(GuidFromText(GetParam().iid), steps[step].mask,
-                                                      steps[step].enabled),
-                  steps[step].expected);
+        EXPECT_EQ(
+            m_safety->SetInterfaceSafetyOptions(GuidFromText(GetParam().iid), steps[step].mask, steps[step].enabled),
+            steps[step].expected);
         EXPECT_EQ(Enabled(), steps[step].after);
     }
 }
@@ -357,8 +357,8 @@ TEST(ComObjectDispatch, UnknownNamesAndIdsAreRefused)
         qs::UniqueVariant result;
         EXCEPINFO exception = {};
         UINT argError = 0;
-        EXPECT_EQ(object->Invoke(0x7777, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                 &none, result.Get(), &exception, &argError),
+        EXPECT_EQ(object->Invoke(0x7777, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none,
+                                 result.Get(), &exception, &argError),
                   DISP_E_MEMBERNOTFOUND);
     }
 }

@@ -59,8 +59,8 @@ GUID GuidFromText(const wchar_t* text)
 
 std::string Narrow(const std::wstring& text)
 {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr,
                           nullptr);
@@ -105,10 +105,7 @@ std::wstring BuildTreePath(const wchar_t* relative)
     return WindowsPath(RequiredEnvironment("QS_BUILD_DIR")) + L"\\" + relative;
 }
 
-std::wstring SourceTreePath(const wchar_t* relative)
-{
-    return WindowsPath(QS_SOURCE_DIR) + L"\\" + relative;
-}
+std::wstring SourceTreePath(const wchar_t* relative) { return WindowsPath(QS_SOURCE_DIR) + L"\\" + relative; }
 
 std::wstring ModuleDllPath() { return BuildTreePath(L"module\\QSState.dll"); }
 

@@ -26,10 +26,10 @@ constexpr wchar_t kFileReportsIidText[] = L"{B7EC59EC-AAF8-496B-BB66-2AE2885B0CD
 // in the type library description shows up here.
 struct ClassCase
 {
-    const wchar_t* name;        // coclass: ProgIDs "QSState.<name>.1" and "QSState.<name>"
+    const wchar_t* name; // coclass: ProgIDs "QSState.<name>.1" and "QSState.<name>"
     const wchar_t* clsid;
-    const wchar_t* iid;         // default interface
-    const wchar_t* baseIid;     // the interface the default one extends, nullptr for IDispatch
+    const wchar_t* iid;     // default interface
+    const wchar_t* baseIid; // the interface the default one extends, nullptr for IDispatch
     const wchar_t* interfaceName;
     qs::FactoryKind factory;
 };

@@ -25,8 +25,8 @@ constexpr wchar_t kMachineClasses[] = L"Software\\Classes\\";
 
 struct Entry
 {
-    std::wstring key;                // below the classes root
-    const wchar_t* valueName;        // nullptr: the key's default value
+    std::wstring key;                 // below the classes root
+    const wchar_t* valueName;         // nullptr: the key's default value
     std::optional<std::wstring> data; // none: the key must exist, its values are not checked
 };
 

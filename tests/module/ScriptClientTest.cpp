@@ -40,8 +40,8 @@ struct ProcessResult
     PROCESS_INFORMATION started = {};
     if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                           &startup, &started))
-        return ::testing::AssertionFailure() << "cannot start " << qstest::Narrow(commandLine) << ", error "
-                                             << ::GetLastError();
+        return ::testing::AssertionFailure()
+               << "cannot start " << qstest::Narrow(commandLine) << ", error " << ::GetLastError();
     qs::UniqueHandle process(started.hProcess);
     qs::UniqueHandle thread(started.hThread);
     // Only the child holds the write end now, so reading ends when the child ends.

@@ -59,7 +59,8 @@ public:
     std::wstring WriteFile(std::wstring_view name, std::string_view bytes) const
     {
         const std::wstring path = *this / name;
-        UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueFile file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         return path;
@@ -85,7 +86,8 @@ private:
     {
         wchar_t build[MAX_PATH] = {};
         const DWORD length = ::GetEnvironmentVariableW(L"QS_BUILD_DIR", build, MAX_PATH);
-        std::wstring base = length > 0 && length < MAX_PATH && build[0] == L'/' ? L"Z:" + std::wstring(build) : L"Z:/tmp";
+        std::wstring base =
+            length > 0 && length < MAX_PATH && build[0] == L'/' ? L"Z:" + std::wstring(build) : L"Z:/tmp";
         std::replace(base.begin(), base.end(), L'/', L'\\');
         base += L"\\test-temp";
         ::CreateDirectoryW(base.c_str(), nullptr);
@@ -101,8 +103,8 @@ private:
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION started{};
         std::wstring commandLine = L"Z:\\bin\\rm -rf " + QuoteWindowsArgument(unixFolder);
-        if (::CreateProcessW(L"Z:\\bin\\rm", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &started))
+        if (::CreateProcessW(L"Z:\\bin\\rm", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &started))
         {
             UniqueHandle process(started.hProcess);
             UniqueHandle thread(started.hThread);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "QSFramework/ipc/ByteBuffer.h"
 #include "QSFramework/com/Handles.h"
+#include "QSFramework/ipc/ByteBuffer.h"
 #include "QSFramework/ipc/TransportTrace.h"
 
 namespace qstest

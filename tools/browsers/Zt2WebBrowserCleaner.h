@@ -15,12 +15,12 @@ public:
     };
 
     // IZt2WebBrowserCleaner
-    STDMETHODIMP get_SelectedBrowsers(ULONG *selected_browsers) noexcept override;
+    STDMETHODIMP get_SelectedBrowsers(ULONG* selected_browsers) noexcept override;
     STDMETHODIMP put_SelectedBrowsers(ULONG selected_browsers) noexcept override;
-    STDMETHODIMP get_CleaningMethod(ULONG *cleaning_method) noexcept override;
+    STDMETHODIMP get_CleaningMethod(ULONG* cleaning_method) noexcept override;
     STDMETHODIMP put_CleaningMethod(ULONG cleaning_method) noexcept override;
-    STDMETHODIMP GetAvailableBrowsers(ULONG *browser_available) noexcept override;
-    STDMETHODIMP get_CookieWhitelist(BSTR *serialized_whitelist) noexcept override;
+    STDMETHODIMP GetAvailableBrowsers(ULONG* browser_available) noexcept override;
+    STDMETHODIMP get_CookieWhitelist(BSTR* serialized_whitelist) noexcept override;
     STDMETHODIMP put_CookieWhitelist(BSTR serialized_whitelist) noexcept override;
-    STDMETHODIMP GetStatistics(BSTR *serialized_statistics) noexcept override;
+    STDMETHODIMP GetStatistics(BSTR* serialized_statistics) noexcept override;
 };

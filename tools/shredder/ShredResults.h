@@ -20,7 +20,7 @@ struct ShredEntry
     std::wstring path;           // as given in the shred list
     std::uint64_t lastWrite = 0; // FILETIME before shredding; 0 when unknown
     std::uint64_t size = kUnknownSize;
-    HRESULT outcome = S_OK;      // of shredding, or of reading the attributes
+    HRESULT outcome = S_OK; // of shredding, or of reading the attributes
 };
 
 // The paths of a shred list: the text up to its first NUL, split at "|", empty items skipped.

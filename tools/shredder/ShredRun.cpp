@@ -1,9 +1,9 @@
 #include "tools/shredder/ShredRun.h"
 
 #include "QSFramework/com/HResult.h"
-#include "QSFramework/tool/LastRun.h"
 #include "QSFramework/ipc/Notifications.h"
 #include "QSFramework/text/TextFormat.h"
+#include "QSFramework/tool/LastRun.h"
 #include "filesystem/SecureOverwrite.h"
 
 namespace qs

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/tool/ToolRun.h"
 #include "QSFramework/text/Translatable.h"
+#include "QSFramework/tool/ToolRun.h"
 #include "tools/shredder/ShredResults.h"
 
 namespace qs

@@ -15,11 +15,11 @@ public:
     };
 
     // ITempRecycleClean
-    STDMETHODIMP get_Drives(BSTR *drive_list) noexcept override;
+    STDMETHODIMP get_Drives(BSTR* drive_list) noexcept override;
     STDMETHODIMP put_Drives(BSTR drive_list) noexcept override;
-    STDMETHODIMP get_Options(ULONG *option_bits) noexcept override;
+    STDMETHODIMP get_Options(ULONG* option_bits) noexcept override;
     STDMETHODIMP put_Options(ULONG option_bits) noexcept override;
-    STDMETHODIMP get_TempDirectories(BSTR *temp_directories) noexcept override;
+    STDMETHODIMP get_TempDirectories(BSTR* temp_directories) noexcept override;
     STDMETHODIMP put_TempDirectories(BSTR temp_directories) noexcept override;
-    STDMETHODIMP GetStatistics(BSTR *serialized_statistics) noexcept override;
+    STDMETHODIMP GetStatistics(BSTR* serialized_statistics) noexcept override;
 };

@@ -52,12 +52,8 @@ TEST(MailslotNames, LocalComputerDecision)
         std::wstring computer;
         bool local;
     } cases[] = {
-        {L"", true},
-        {local, true},
-        {qstest::SwapCase(local), true},
-        {L".", false},
-        {local + L"X", false},
-        {L"QSNOSUCHHOST", false},
+        {L"", true},   {local, true},         {qstest::SwapCase(local), true},
+        {L".", false}, {local + L"X", false}, {L"QSNOSUCHHOST", false},
     };
     for (const Case& c : cases)
     {
@@ -182,27 +178,33 @@ TEST_F(MailSlotTransportTest, ReceiverDropsRepeatsAndShortMessages)
         std::vector<std::optional<ByteBuffer>> delivered;
         std::vector<std::wstring> traceLines;
     } cases[] = {
-        {"a fresh receiver takes message 0", false,
+        {"a fresh receiver takes message 0",
+         false,
          {Bytes().U32(0).Raw({'a'}), Bytes().U32(1).Raw({'b'})},
          {ByteBuffer{'a'}, ByteBuffer{'b'}},
          {}},
-        {"a repeated number is dropped", false,
+        {"a repeated number is dropped",
+         false,
          {Bytes().U32(5).Raw({'a'}), Bytes().U32(5).Raw({'b'})},
          {ByteBuffer{'a'}, std::nullopt},
          {L"Duplicated message: the_message_number (5) == m_MessageNumber (&u) && !m_AllowDuplicates"}},
-        {"a repeated number is taken when duplicates are allowed", true,
+        {"a repeated number is taken when duplicates are allowed",
+         true,
          {Bytes().U32(5).Raw({'a'}), Bytes().U32(5).Raw({'b'})},
          {ByteBuffer{'a'}, ByteBuffer{'b'}},
          {}},
-        {"only a repeat of the message just before is dropped", false,
+        {"only a repeat of the message just before is dropped",
+         false,
          {Bytes().U32(5).Raw({'a'}), Bytes().U32(6).Raw({'b'}), Bytes().U32(5).Raw({'c'})},
          {ByteBuffer{'a'}, ByteBuffer{'b'}, ByteBuffer{'c'}},
          {}},
-        {"a dropped repeat does not move the last number", false,
+        {"a dropped repeat does not move the last number",
+         false,
          {Bytes().U32(7), Bytes().U32(7), Bytes().U32(7)},
          {ByteBuffer{}, std::nullopt, std::nullopt},
          {}},
-        {"a 2-byte message is illegal", false,
+        {"a 2-byte message is illegal",
+         false,
          {Bytes().Raw({1, 2}), Bytes().U32(0).Raw({'x'})},
          {std::nullopt, ByteBuffer{'x'}},
          {L"Illegal message size: size (2) < sizeof(the_message_number) 4)"}},
@@ -338,7 +340,10 @@ TEST_F(MailSlotTransportTest, RemoteLimitOf424Bytes)
         size_t payloadSize;
         bool errorLine;
     } cases[] = {
-        {L".", 420, false}, {L".", 421, true}, {L".", 500, true}, {L"", 500, false},
+        {L".", 420, false},
+        {L".", 421, true},
+        {L".", 500, true},
+        {L"", 500, false},
     };
     // Every sender here is new and numbers its message 0.
     m_receiver.SetAllowDuplicates(true);
@@ -422,12 +427,12 @@ TEST(MailSlotTransport, ConnectRefusesAddressesOutsideTheMailslotNamespace)
         std::wstring computer;
         std::wstring name;
     } cases[] = {
-        {L".\\" + victim, L".."},                               // "\\.\<victim>\mailslot\.."
-        {L"", L"..\\..\\" + victim},                            // "\\.\mailslot\..\..\<victim>"
+        {L".\\" + victim, L".."},    // "\\.\<victim>\mailslot\.."
+        {L"", L"..\\..\\" + victim}, // "\\.\mailslot\..\..\<victim>"
         {L".", L"..\\..\\" + victim},
-        {L"", L""},                                             // the mailslot folder itself
-        {L"", receiverName + L"\\..\\" + receiverName},         // a detour to an existing mailslot
-        {L"", receiverName + L"."},                             // another name after trimming
+        {L"", L""},                                     // the mailslot folder itself
+        {L"", receiverName + L"\\..\\" + receiverName}, // a detour to an existing mailslot
+        {L"", receiverName + L"."},                     // another name after trimming
     };
     for (const auto& c : cases)
     {

@@ -21,10 +21,7 @@ constexpr wchar_t kCoreKey[] = L"Software\\Morvane\\QSCore\\14.0";
 constexpr wchar_t kConsoleKey[] = L"Software\\Morvane\\QSConsole\\14.0";
 
 // A language file's content: byte-order mark, header, then the given entry lines.
-std::wstring LanguageFile(const std::wstring& entries)
-{
-    return L"\xFEFF#QS_TRANSLATION_FILE\r\n" + entries;
-}
+std::wstring LanguageFile(const std::wstring& entries) { return L"\xFEFF#QS_TRANSLATION_FILE\r\n" + entries; }
 
 void WriteFileBytes(const std::wstring& path, const void* data, DWORD size)
 {
@@ -143,7 +140,8 @@ TEST(TranslationTable, LoadsAFileReadInSeveralChunks)
     // units cut at the chunk ends.
     std::wstring lines;
     for (int id = 1; id <= 3000; ++id)
-        lines += std::to_wstring(id) + L"\t\"English " + std::to_wstring(id) + L"\"\t\"Texto " + std::to_wstring(id) + L"\"\r\n";
+        lines += std::to_wstring(id) + L"\t\"English " + std::to_wstring(id) + L"\"\t\"Texto " + std::to_wstring(id) +
+                 L"\"\r\n";
     const std::wstring content = LanguageFile(lines);
     ASSERT_GT(content.size() * sizeof(wchar_t), 3u * 32768u);
     WriteTextFile(path, content);

@@ -88,8 +88,7 @@ private:
     std::wstring m_name;
 };
 
-CSubscriberList::TransportFactory FakeFactory(CallLog& log, std::wstring failConnect = L"",
-                                              std::wstring failSend = L"")
+CSubscriberList::TransportFactory FakeFactory(CallLog& log, std::wstring failConnect = L"", std::wstring failSend = L"")
 {
     return [&log, failConnect, failSend]() -> std::unique_ptr<IMessageTransport> {
         return std::make_unique<FakeTransport>(log, failConnect, failSend);
@@ -211,8 +210,8 @@ TEST(SubscriberList, SubscribersChangeWhileASendWaits)
     EXPECT_FALSE(log.releasedByGuard) << "the list waited for a send";
 
     // The broadcast went to the subscribers of its start, in key order; the new one hears the next.
-    EXPECT_EQ(log.calls, Calls({L"send /a-slow", L"connect /c-new", L"send /b-fast", L"disconnect /a-slow",
-                                L"delete /a-slow"}));
+    EXPECT_EQ(log.calls,
+              Calls({L"send /a-slow", L"connect /c-new", L"send /b-fast", L"disconnect /a-slow", L"delete /a-slow"}));
     log.calls.clear();
     list.SendStatus(2000, 15);
     EXPECT_EQ(log.calls, Calls({L"send /b-fast", L"send /c-new"}));
@@ -230,9 +229,14 @@ TEST(SubscriberList, BroadcastPayloadBytes)
         {"text", [](CSubscriberList& l) { l.SendText(2006, 33, L"Done "); },
          Bytes().U32(2006).U32(33).U32(5).Utf16(L"Done ")},
         {"empty text", [](CSubscriberList& l) { l.SendText(2005, 0, L""); }, Bytes().U32(2005).U32(0).U32(0)},
-        {"text with a double percentage", [](CSubscriberList& l) { l.SendTextWithPercentage(2001, L"Scanning C:\\", 12.5); },
+        {"text with a double percentage",
+         [](CSubscriberList& l) { l.SendTextWithPercentage(2001, L"Scanning C:\\", 12.5); },
          Bytes().U32(2001).U32(12).Utf16(L"Scanning C:\\").F64(12.5)},
-        {"payload as given", [](CSubscriberList& l) { l.SendPayload(ByteBuffer{1, 2, 3}); }, ByteBuffer{1, 2, 3}},
+        {"payload as given",
+         [](CSubscriberList& l) {
+             l.SendPayload(ByteBuffer{1, 2, 3});
+         },
+         ByteBuffer{1, 2, 3}},
     };
     for (const Case& c : cases)
     {
@@ -255,7 +259,8 @@ TEST(SubscriberList, DestructionDisconnectsEverySubscriber)
         ASSERT_EQ(list.Subscribe(L"", L"b"), S_OK);
         log.calls.clear();
     }
-    EXPECT_EQ(DisconnectsThenDeletes(log.calls), Calls({L"disconnect /a", L"disconnect /b", L"delete /a", L"delete /b"}));
+    EXPECT_EQ(DisconnectsThenDeletes(log.calls),
+              Calls({L"disconnect /a", L"disconnect /b", L"delete /a", L"delete /b"}));
 }
 
 // With the real transport and real mailslots.

@@ -8,8 +8,8 @@
 #include "QSFramework/com/Handles.h"
 #include "QSFramework/trace/QSTrace.h"
 #include "QSFramework/trace/QSTraceSecurity.h"
-#include "support/TempFolder.h"
 #include "TraceFileSupport.h"
+#include "support/TempFolder.h"
 
 #include <chrono>
 #include <cstring>
@@ -208,9 +208,7 @@ TEST_F(TraceFile, FunctionNamesWhenConfigured)
          },
          L"opened"},
         {"entry with names as shown",
-         [](CQSTrace& trace) {
-             return trace.Enter(std::wstring_view(L"qs_ipc"), L"qs::CMailSlotTransport::Open", 12);
-         },
+         [](CQSTrace& trace) { return trace.Enter(std::wstring_view(L"qs_ipc"), L"qs::CMailSlotTransport::Open", 12); },
          L"*** ENTER ***"},
     };
     for (const Case& c : cases)
@@ -255,8 +253,8 @@ TEST_F(TraceFile, ByteOrderMarkOnlyAtTheStartOfANewFile)
             qs::UniqueFile file(::CreateFileW(FilePath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
             ASSERT_TRUE(file);
             DWORD written = 0;
-            ASSERT_TRUE(::WriteFile(file.Get(), c.existing->data(), static_cast<DWORD>(c.existing->size()), &written,
-                                    nullptr));
+            ASSERT_TRUE(
+                ::WriteFile(file.Get(), c.existing->data(), static_cast<DWORD>(c.existing->size()), &written, nullptr));
         }
         CQSTrace trace(Config(), m_mutexName.c_str());
         ASSERT_EQ(trace.Trace(qs::kTraceLevelFailure, __FILE__, __PRETTY_FUNCTION__, __LINE__, L"first"), S_OK);
@@ -381,11 +379,7 @@ TEST_F(TraceFile, RollOverAtTheCapNeverBelowFiveMiB)
         bool rolled;
     };
     const Case cases[] = {
-        {1, kFiveMiB - 1, false},
-        {1, kFiveMiB, true},
-        {0, kFiveMiB, true},
-        {6, kFiveMiB, false},
-        {6, 6291456, true},
+        {1, kFiveMiB - 1, false}, {1, kFiveMiB, true}, {0, kFiveMiB, true}, {6, kFiveMiB, false}, {6, 6291456, true},
     };
     for (const Case& c : cases)
     {

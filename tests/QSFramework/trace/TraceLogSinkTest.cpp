@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "QSFramework/trace/TraceLogSink.h"
 #include "QSFramework/ipc/qs_ipc.h"
+#include "QSFramework/trace/TraceLogSink.h"
 #include "TraceFileSupport.h"
-#include "support/TransportTestSupport.h"
 #include "support/TempFolder.h"
+#include "support/TransportTestSupport.h"
 
 namespace
 {

@@ -41,21 +41,18 @@ TEST(ShredResults, EncodesEachEntryByteForByte)
     const qs::ShredEntry entry{L"C:\\ab", 0x0102030405060708ull, 2500, static_cast<HRESULT>(0x80070002)};
     const qs::ByteBuffer blob = qs::EncodeShredResults({entry});
     const std::uint8_t expected[] = {
-        1, 0, 0, 0,                              // count
-        5, 0, 0, 0,                              // path length in code units
-        'C', 0, ':', 0, '\\', 0, 'a', 0, 'b', 0, // path
-        8, 7, 6, 5, 4, 3, 2, 1,                  // last write
-        0xC4, 0x09, 0, 0, 0, 0, 0, 0,            // size 2500
-        0x02, 0x00, 0x07, 0x80,                  // outcome
+        1,    0,    0,    0,                             // count
+        5,    0,    0,    0,                             // path length in code units
+        'C',  0,    ':',  0,    '\\', 0, 'a', 0, 'b', 0, // path
+        8,    7,    6,    5,    4,    3, 2,   1,         // last write
+        0xC4, 0x09, 0,    0,    0,    0, 0,   0,         // size 2500
+        0x02, 0x00, 0x07, 0x80,                          // outcome
     };
     ASSERT_EQ(blob.size(), sizeof(expected));
     EXPECT_EQ(std::memcmp(blob.data(), expected, sizeof(expected)), 0);
 }
 
-TEST(ShredResults, EmptyRunIsJustACount)
-{
-    EXPECT_EQ(qs::EncodeShredResults({}), (qs::ByteBuffer{0, 0, 0, 0}));
-}
+TEST(ShredResults, EmptyRunIsJustACount) { EXPECT_EQ(qs::EncodeShredResults({}), (qs::ByteBuffer{0, 0, 0, 0})); }
 
 TEST(ShredResults, DecodesWhatItEncodesAndRejectsCutBlobs)
 {

@@ -5,9 +5,9 @@
 
 #include "QSFramework/com/ComPtr.h"
 #include "QSFramework/com/Handles.h"
-#include "console/core/NotificationDecoder.h"
 #include "QSFramework/ipc/qs_ipc.h"
 #include "QSState_h.h"
+#include "console/core/NotificationDecoder.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolder.h"
 #include "tools/shredder/ShredRun.h"
@@ -129,13 +129,13 @@ TEST_F(ShredderNotifications, SubscriptionAimedAtAFileIsRefusedAndTheFileKeepsIt
     const std::string canary = "canary: not one of these bytes may change";
     const std::wstring victim = m_folder.WriteFile(L"victim.txt", canary);
     const std::pair<std::wstring, std::wstring> attempts[] = {
-        {L".\\" + victim, L".."},      // "\\.\<victim>\mailslot\.."
-        {L"", L"..\\..\\" + victim},  // "\\.\mailslot\..\..\<victim>"
+        {L".\\" + victim, L".."},    // "\\.\<victim>\mailslot\.."
+        {L"", L"..\\..\\" + victim}, // "\\.\mailslot\..\..\<victim>"
     };
     for (const auto& [computer, id] : attempts)
     {
-        SCOPED_TRACE(testing::Message() << "computer \"" << std::string(computer.begin(), computer.end())
-                                        << "\", id \"" << std::string(id.begin(), id.end()) << "\"");
+        SCOPED_TRACE(testing::Message() << "computer \"" << std::string(computer.begin(), computer.end()) << "\", id \""
+                                        << std::string(id.begin(), id.end()) << "\"");
         EXPECT_EQ(m_shredder->Subscribe(qs::test::Bstr(computer).Get(), qs::test::Bstr(id).Get()), E_INVALIDARG);
     }
     ShredAndWait(m_folder.WriteFile(L"shredded.txt", "s"));

@@ -129,7 +129,8 @@ struct Prober
                 slowestMs = elapsed;
             // Stop(1) is refused while the run of priority 5 goes on and accepted once it has ended;
             // results exist once the run stored them.
-            if (busyHr != S_OK || (stopHr != kBusy && stopHr != S_OK) || (resultsHr != S_OK && resultsHr != E_INVALIDARG))
+            if (busyHr != S_OK || (stopHr != kBusy && stopHr != S_OK) ||
+                (resultsHr != S_OK && resultsHr != E_INVALIDARG))
                 unexpected = true;
             ++rounds;
             ::Sleep(2);
@@ -151,9 +152,8 @@ TEST(ShredderSlowSubscriber, SubscriberThatNeverReadsHoldsUpNothing)
     std::wstring list;
     for (int i = 0; i < kFiles; ++i)
     {
-        paths.push_back(folder.WriteFile(L"a-file-whose-long-name-makes-a-long-progress-message-" + std::to_wstring(i) +
-                                             L".txt",
-                                         "x"));
+        paths.push_back(folder.WriteFile(
+            L"a-file-whose-long-name-makes-a-long-progress-message-" + std::to_wstring(i) + L".txt", "x"));
         list += paths.back() + L"|";
     }
 
@@ -200,8 +200,8 @@ TEST(ShredderSlowSubscriber, SubscriberThatNeverReadsHoldsUpNothing)
     std::vector<Received> expected = {{qs::kCodeStatus, qs::kEventShreddingStarts, L""},
                                       {qs::kCodeShredderProgress, 0, L"Started"}};
     for (int i = 0; i < kFiles; ++i)
-        expected.push_back({qs::kCodeShredderProgress, qs::ProgressPercent(i + 1, kFiles),
-                            L"file " + paths[i] + L" processed"});
+        expected.push_back(
+            {qs::kCodeShredderProgress, qs::ProgressPercent(i + 1, kFiles), L"file " + paths[i] + L" processed"});
     expected.push_back({qs::kCodeShredderProgress, 100, L"Done "});
     expected.push_back({qs::kCodeStatus, qs::kEventShreddingFinished, L""});
     // The reading subscriber gets every message, in order.

@@ -54,8 +54,8 @@ protected:
         EXPECT_EQ(m_shredder->GetResults(blob.Put()), S_OK);
         if (!blob)
             return {};
-        auto entries = qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()),
-                                              ::SysStringByteLen(blob.Get()));
+        auto entries =
+            qs::DecodeShredResults(reinterpret_cast<const std::uint8_t*>(blob.Get()), ::SysStringByteLen(blob.Get()));
         EXPECT_TRUE(entries.has_value());
         return entries.value_or(std::vector<qs::ShredEntry>());
     }
