@@ -65,7 +65,9 @@ TEST_F(LogActivityTest, WritesOneEntryWithEveryFieldOnAFreshInstance)
         {"translated text", kDuplicateScanStarted, L"Duplicate file scan pass started."},
         {"null message stays null", kOperationFailed, nullptr},
         {"empty message stays a string", kTracesPassCompleted, L""},
-        {"signed values and text beyond ASCII", {-5, static_cast<LONG>(0x80070005)}, L"Fehler: Datei \u00fcbersprungen\r\n\u2713"},
+        {"signed values and text beyond ASCII",
+         {-5, static_cast<LONG>(0x80070005)},
+         L"Fehler: Datei \u00fcbersprungen\r\n\u2713"},
     };
     const std::wstring computerName = ComputerName();
     for (const EntryCase& c : cases)

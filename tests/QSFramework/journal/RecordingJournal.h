@@ -19,8 +19,8 @@ namespace qs::test
 
 struct RecordedEntry
 {
-    int instance = 0;     // which creation, counted from 1
-    bool opened = false;  // entry 8 had been called on that instance before
+    int instance = 0;    // which creation, counted from 1
+    bool opened = false; // entry 8 had been called on that instance before
     DATE date = 0.0;
     std::wstring computerName;
     std::wstring source;
